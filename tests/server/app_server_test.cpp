@@ -171,7 +171,7 @@ TEST_F(LoggedInServer, EditedAndDeletedRowsGoBackThroughTheProvider) {
 TEST_F(LoggedInServer, AWriteBackOfARowSomeoneElseChangedIsRefusedWhole) {
     server.ExeSql1(QStringLiteral("insert into 站台 (站台卡位) values ('A1')"));
     server.ExeSql1(QStringLiteral("insert into 站台 (站台卡位) values ('A2')"));
-    ClientDataSet bays(provider::Stops);
+    ClientDataSet bays(provider::Bays);
     bays.open(server);
     bays.deleteRecord();
     bays.edit();
