@@ -386,15 +386,14 @@ TEST(FestivalFareWindowWithoutServer, AFailedDateIsReportedAndNotListed) {
     ServerFixture fixture;
     ASSERT_TRUE(fixture.started()) << fixture.failure().toStdString();
     LoggedInDesk desk(fixture, ServerFixture::kAdminCode, ServerFixture::kAdminPassword);
+    desk.server.ExeSql1(QStringLiteral(
+        "insert into 票价表 (站点编号,站点名称,路程,一类价,二类价,三类价,四类价,五类价,六类价) "
+        "values('0101','连江',45,12,12,12,12,12,12)"));
     ClientDataSet query(provider::Query);
     ClientDataSet tickprice(provider::Fares);
     tickprice.open(desk.server);
     Tjrpjform0 window(desk.server, query, tickprice, desk.prompter);
     window.show();
-    desk.server.ExeSql1(QStringLiteral(
-        "insert into 票价表 (站点编号,站点名称,路程,一类价,二类价,三类价,四类价,五类价,六类价) "
-        "values('0101','连江',45,12,12,12,12,12,12)"));
-    tickprice.open(desk.server);
 
     fixture.stop();
     window.ComboBox2->setEditText(kMayDay);
