@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include "network/network_modules.h"
 #include "shell/TForm1.h"
 #include "shell/platform/desktop_shortcuts.h"
 #include "shell/platform/machine.h"
@@ -30,6 +31,7 @@ int main(int argc, char* argv[]) {
     Settings settings(options.value(settingsFile));
     LocalMachine machine;
     TForm1 window(settings, machine, AppPrompter(), ProgramFolder(options.value(dataDir)));
+    RegisterNetworkModules(window);
     window.show();
     return QApplication::exec();
 }

@@ -228,6 +228,11 @@ void ClientDataSet::insert() {
     state_ = State::Insert;
 }
 
+void ClientDataSet::append() {
+    insert();
+    insertAt_ = static_cast<int>(rows_.size());
+}
+
 void ClientDataSet::setValue(const QString& field, const QVariant& value) {
     requireEditing("setValue");
     const int column = RecordView::requireIndex(fields_, field);
@@ -335,10 +340,14 @@ int ClientDataSet::applyUpdates(AppServer& server) {
     if (changes.isEmpty())
         return 0;
     const int affected = server.applyUpdates(providerName_, changes);
+    mergeChangeLog();
+    return affected;
+}
+
+void ClientDataSet::mergeChangeLog() {
     deleted_.clear();
     for (Row& row : rows_) {
         row.change = Change::None;
         row.original.clear();
     }
-    return affected;
 }

@@ -89,11 +89,13 @@ public:
     bool loadFromFile(const QString& path);
 
     // Editing: edit() or insert() starts, setValue()/setMoney() change the buffer, post() keeps
-    // it, cancel() drops it. insert() adds an empty row before the current one. setValue() on a
+    // it, cancel() drops it. insert() adds an empty row before the current one, append() after the
+    // last. setValue() on a
     // money field takes ten-thousandths as a whole number, or an amount as a decimal text
     // ("12.5"); anything else there throws std::invalid_argument.
     void edit();
     void insert();
+    void append();
     void setValue(const QString& field, const QVariant& value);
     void setMoney(const QString& field, Money value);
     void post();
@@ -106,6 +108,9 @@ public:
     // Sends the pending changes through the provider; once the server took them they are no
     // longer pending. Rows affected.
     int applyUpdates(AppServer& server);
+    // Takes the pending changes as the rows now are, without sending them: for rows that were
+    // written to the server with statements of their own.
+    void mergeChangeLog();
 
 signals:
     void aboutToReset();

@@ -84,6 +84,11 @@ TForm1::TForm1(Settings& settings, Machine& machine, Prompter& prompter, const Q
       Led(provider::Query3),
       operater(provider::Operators),
       modright(provider::OperatorRights),
+      roads(provider::Routes),
+      tickprice(provider::Fares),
+      station(provider::Bays),
+      bus(provider::Buses),
+      stabus(provider::Timetable),
       settings_(settings),
       machine_(machine),
       prompter_(prompter),
@@ -93,8 +98,6 @@ TForm1::TForm1(Settings& settings, Machine& machine, Prompter& prompter, const Q
     setObjectName(QStringLiteral("Form1"));
     session_.ProgramFolder = programFolder;
     parameters_.saleStopMinutes = 3;
-    Sysdata.setObjectName(QStringLiteral("Sysdata"));
-    depinf.setObjectName(QStringLiteral("depinf"));
     settings_.setDeductionSource([this] { return parameters_.deductionPerTicket; });
 
     for (size_t i = 0; i < panels_.size(); ++i) {
@@ -177,7 +180,12 @@ TForm1::TForm1(Settings& settings, Machine& machine, Prompter& prompter, const Q
     CheckTimer.setSingleShot(true);
     CheckTimer.setInterval(kClockGuardMillis);
     connect(&CheckTimer, &QTimer::timeout, this, &TForm1::CheckTimerTimer);
-    for (ClientDataSet* dataset : {&Sysdata, &depinf, &Query, &Query3, &Led, &operater, &modright}) {
+    const std::pair<ClientDataSet*, const char16_t*> named[] = {
+        {&Sysdata, u"Sysdata"}, {&depinf, u"depinf"},       {&Query, u"Query"},     {&Query3, u"Query3"},
+        {&Led, u"Led"},         {&operater, u"operater"},   {&modright, u"modright"}, {&roads, u"roads"},
+        {&tickprice, u"tickprice"}, {&station, u"station"}, {&bus, u"bus"},         {&stabus, u"stabus"}};
+    for (const auto& [dataset, name] : named) {
+        dataset->setObjectName(QString::fromUtf16(name));
         registerDataset(*dataset);
     }
     ResetWorkspace(0);
@@ -361,6 +369,7 @@ bool TForm1::EnterModule(QAction* entry) {
 }
 
 void TForm1::ResetWorkspace(int mode) {
+    recordEdit_.AppendPending = false;
     for (int i = 0; i < kToolActionCount; ++i)
         toolButtons_[static_cast<size_t>(i)]->setToolTip(DefaultToolHint(static_cast<ToolAction>(i)));
     if (mode == 0) {
@@ -407,13 +416,16 @@ void TForm1::openGridModule(std::unique_ptr<GridModule> module) {
     }
     ResetWorkspace(module->toolbarMode());
     titleLabel_->setText(module->title());
+    infoStrip_->setText(module->information());
     for (int i = 0; i < kToolActionCount; ++i) {
         const QString hint = module->hint(static_cast<ToolAction>(i));
         if (!hint.isEmpty())
             toolButtons_[static_cast<size_t>(i)]->setToolTip(hint);
     }
+    toolButton(ToolAction::Chart)->setEnabled(!module->hint(ToolAction::Chart).isEmpty());
     gridModel_ = std::make_unique<DataSetModel>(module->dataSet());
     DBGrid1->setModel(gridModel_.get());
+    showColumnsInOrder(*module);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, gridModel_.get(),
             [this](const QModelIndex& current) { gridModel_->moveCursorTo(current); });
     connect(gridModel_.get(), &DataSetModel::cursorRowChanged, DBGrid1, [this](int row) {
@@ -429,6 +441,17 @@ void TForm1::openGridModule(std::unique_ptr<GridModule> module) {
     gridModule_ = std::move(module);
     DBGrid1->setFocus();
     showRecordCount();
+}
+
+void TForm1::showColumnsInOrder(GridModule& module) {
+    QHeaderView* header = DBGrid1->horizontalHeader();
+    const QStringList order = module.columnOrder();
+    const QList<wire::Field>& fields = module.dataSet().fields();
+    for (int position = 0; position < order.size(); ++position) {
+        const int column = RecordView::indexOf(fields, order[position]);
+        if (column >= 0)
+            header->moveSection(header->visualIndex(column), position);
+    }
 }
 
 void TForm1::showRecordCount() {
@@ -512,8 +535,10 @@ void TForm1::deleteCurrentRow() {
     if (!gridModule_)
         return;
     try {
-        RecordDeletion(*session_.Connection, session_, prompter_)
-            .deleteCurrent(gridModule_->dataSet(), session_.CurrentModule);
+        const bool deleted = RecordDeletion(*session_.Connection, session_, prompter_)
+                                 .deleteCurrent(gridModule_->dataSet(), session_.CurrentModule);
+        if (deleted && !gridModule_->refreshNotice().isEmpty())
+            broadcastRefresh(gridModule_->refreshNotice());
     } catch (const ServerError&) {
         // A failed deletion leaves the row where it was; the grid shows what the server holds.
     }
@@ -563,6 +588,8 @@ bool TForm1::handleKey(int key, const QString& text) {
         runToolAction(ToolAction::Delete);
     } else if (key == Qt::Key_Space || key == Qt::Key_0) {
         openFirstMenu();
+    } else if (gridModule_ && gridModule_->runKey(letter)) {
+        showRecordCount();
     } else {
         runToolAction(ToolAction::Edit);
     }
@@ -906,7 +933,7 @@ bool TForm1::reloadMasterTable(const QString& tag) {
     static constexpr Cached kCached[] = {
         {u"_stabus", u"stabus", u"车次"},       {u"_roads", u"roads", u"线路编号"},
         {u"_station", u"station", u"站台卡位"}, {u"_Busdb", u"bus", u"客车编号"},
-        {u"_tkPrices", u"tickprice", nullptr},
+        {u"_tkPrices", u"tickprice", u"站点编号"},
     };
     for (const Cached& cached : kCached) {
         if (tag != QStringView(cached.tag))
@@ -915,14 +942,46 @@ bool TForm1::reloadMasterTable(const QString& tag) {
         const auto found = datasets_.find(name);
         if (found == datasets_.end() || !found->second->isActive())
             return false;
-        if (cached.key == nullptr) {
-            faresStale_ = true;  // the sale desk reloads the fares when it next needs them
-        } else {
-            reloadKeepingRow(name, QString::fromUtf16(cached.key));
+        if (found->second == heldDataset_) {
+            heldReloadKey_ = QString::fromUtf16(cached.key);
+            return false;
         }
+        reloadKeepingRow(name, QString::fromUtf16(cached.key));
         return true;
     }
     return false;
+}
+
+void TForm1::holdReloads(ClientDataSet& dataset) {
+    heldDataset_ = &dataset;
+    heldReloadKey_.clear();
+}
+
+void TForm1::releaseReloads() {
+    ClientDataSet* held = heldDataset_;
+    const QString key = heldReloadKey_;
+    heldDataset_ = nullptr;
+    heldReloadKey_.clear();
+    if (held == nullptr || key.isEmpty() || !held->isActive())
+        return;
+    try {
+        reloadKeepingRow(held->objectName(), key);
+    } catch (const ServerError&) {
+        // The next refresh or reopening of the module brings the rows.
+    }
+}
+
+void TForm1::broadcastRefresh(const QString& notice) {
+    session_.expectEcho(notice);
+    sendToServer(notice);
+}
+
+void TForm1::addGridModuleEntry(const QString& menuCaption, const QString& entryCaption,
+                                std::function<std::unique_ptr<GridModule>()> make) {
+    onEntry(menuCaption, entryCaption, [this, make = std::move(make)](QAction* entry) {
+        if (EnterModule(entry))
+            openGridModule(make());
+    });
 }
 
 QStringList TForm1::onlineList() const {

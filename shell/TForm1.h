@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "network/record_edit.h"
 #include "server/client_dataset.h"
 #include "shell/server_messages.h"
 #include "shell/session.h"
@@ -81,12 +82,27 @@ class TForm1 : public QMainWindow, public WorkstationActions {
     QLabel* infoStrip() const { return infoStrip_; }
     QString titleText() const;
     GridModule* openGridModule() const { return gridModule_.get(); }
+    void openGridModule(std::unique_ptr<GridModule> module);
     DeskArea* deskArea() const { return desk_; }
     // Sends a text through the relay and routes the reply.
     void sendToServer(const QString& text);
 
     // Datasets that a refresh order may name ("stabus", "roads", "operater", ...).
     void registerDataset(ClientDataSet& dataset);
+
+    // Makes a menu entry open a grid module after the rights gate: how the windows of the later
+    // subsystems join the main window.
+    void addGridModuleEntry(const QString& menuCaption, const QString& entryCaption,
+                            std::function<std::unique_ptr<GridModule>()> make);
+    Prompter& prompter() { return prompter_; }
+    // The state the record edit forms share.
+    RecordEditState& recordEditState() { return recordEdit_; }
+    // Tells every other workstation that a master table changed; this desk skips its own echo.
+    void broadcastRefresh(const QString& notice);
+    // While a record edit form is up, a refresh of its dataset from another desk waits until the
+    // form closes, so the row being typed is not thrown away.
+    void holdReloads(ClientDataSet& dataset);
+    void releaseReloads();
 
     ClientDataSet Sysdata;
     ClientDataSet depinf;
@@ -95,6 +111,11 @@ class TForm1 : public QMainWindow, public WorkstationActions {
     ClientDataSet Led;
     ClientDataSet operater;
     ClientDataSet modright;
+    ClientDataSet roads;
+    ClientDataSet tickprice;
+    ClientDataSet station;
+    ClientDataSet bus;
+    ClientDataSet stabus;
     QTableView* DBGrid1;
     QTimer Timer1;      // start-up, once
     QTimer ClientSck;   // message poll
@@ -134,8 +155,8 @@ class TForm1 : public QMainWindow, public WorkstationActions {
     void connectMenuEntries();
     void onEntry(const QString& menuCaption, const QString& entryCaption,
                  std::function<void(QAction*)> handler);
-    void openGridModule(std::unique_ptr<GridModule> module);
     void showRecordCount();
+    void showColumnsInOrder(GridModule& module);
     bool handleKey(int key, const QString& text);
     void openFirstMenu();
     void openOrganisation(QAction* entry);
@@ -190,5 +211,7 @@ class TForm1 : public QMainWindow, public WorkstationActions {
     int loginState_ = 0;
     bool startupRan_ = false;
     bool exitQuestionArmed_ = true;
-    bool faresStale_ = false;
+    RecordEditState recordEdit_;
+    ClientDataSet* heldDataset_ = nullptr;
+    QString heldReloadKey_;  // the key field of a refresh that waits for the form; "" for none
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "shell/tool_actions.h"
 
@@ -18,8 +19,18 @@ class GridModule {
     virtual ClientDataSet& dataSet() = 0;
     // Fetches the rows; called once when the module opens.
     virtual void open() = 0;
-    // The hint of a tool button while the module is open; "" keeps the default.
+    // The hint of a tool button while the module is open; "" keeps the default. The chart button
+    // is enabled only for a module that gives it a hint.
     virtual QString hint(ToolAction) const { return {}; }
+    // The text of the information strip above the grid.
+    virtual QString information() const { return {}; }
+    // The grid's columns in the order they are shown; empty keeps the order of the rows' fields.
+    virtual QStringList columnOrder() const { return {}; }
+    // A letter key of the module's own while its grid is shown; false when it has none.
+    virtual bool runKey(const QString& /*letter*/) { return false; }
+    // The broadcast that tells the other workstations the module's table changed, sent after a
+    // deletion; "" when other desks keep no copy of it.
+    virtual QString refreshNotice() const { return {}; }
     // Runs the module's own version of the action; false when the module has none.
     virtual bool run(ToolAction) { return false; }
     // Whether the administrator corrects this module's rows one field at a time ("修改").

@@ -30,11 +30,16 @@ namespace menu {
 
 inline const QString SystemMenu = QStringLiteral("&A.系统设定");
 inline const QString Organisation = QStringLiteral("&1.使用单位");
+inline const QString Bays = QStringLiteral("&2.卡位设定");
+inline const QString Fares = QStringLiteral("&3.各站票价");
+inline const QString Buses = QStringLiteral("&4.客车信息");
+inline const QString Routes = QStringLiteral("&5.行车线路");
 inline const QString OperatorRights = QStringLiteral("&6.操作权限");
 inline const QString Autorun = QStringLiteral("&8.自动运行");
 inline const QString Quit = QStringLiteral("&9.退出系统");
 inline const QString TicketMenu = QStringLiteral("&B.票务系统");
 inline const QString Departures = QStringLiteral("&8.报班情况");
+inline const QString Timetable = QStringLiteral("&A.班次管理");
 inline const QString AuxiliaryMenu = QStringLiteral("&F.辅助系统");
 inline const QString ChangePassword = QStringLiteral("&1.操作密码更改");
 inline const QString OperationLog = QStringLiteral("&2.系统操作日志");

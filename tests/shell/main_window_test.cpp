@@ -27,22 +27,10 @@
 #include "shell/settings.h"
 #include "shell/wait.h"
 #include "tests/shell/logged_in_desk.h"
+#include "tests/support/desk_window.h"
 #include "tests/support/qt_print.h"
 
 namespace {
-
-class QuietMachine : public Machine {
-  public:
-    bool setClock(const QDateTime&) override { return false; }
-    QString hostName() const override { return QStringLiteral("desk-12"); }
-    bool shutDown() override { return false; }
-};
-
-bool waitFor(const std::function<bool()>& done, int limitMs = 10000) {
-    for (int waited = 0; waited < limitMs && !done(); waited += 20)
-        WaitMillis(20);
-    return done();
-}
 
 // The main window logged in through its login window as one operator of the demo station.
 class MainWindow : public ::testing::Test {
@@ -57,24 +45,8 @@ class MainWindow : public ::testing::Test {
         window->serverLink().setHandshakePause(0);
         window->setProgramEnder([this](int code) { endedWith = code; });
         window->setNotifier([](int, const QString&) {});
-        QTimer answer;
-        answer.setInterval(20);
-        bool answered = false;
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto* login = qobject_cast<Tent_passfm*>(QApplication::activeModalWidget());
-            if (login == nullptr || !login->isVisible() || answered)
-                return;
-            if (login->ComboBox1->count() == 0)
-                login->ConnectClick();
-            login->ComboBox1->setEditText(code);
-            login->Edit3->setText(password);
-            answered = true;
-            login->Button1Click();
-        });
-        answer.start();
-        window->show();
-        ASSERT_TRUE(waitFor([&] { return window->isEnabled() || endedWith >= 0; }));
-        ASSERT_TRUE(window->isEnabled()) << prompter.errors.join(u'\n').toStdString();
+        ASSERT_TRUE(LogInThroughLoginWindow(*window, code, password, endedWith))
+            << prompter.errors.join(u'\n').toStdString();
     }
 
     QAction* entry(const QString& menuCaption, const QString& entryCaption) {

@@ -1,0 +1,105 @@
+#include "network/master_data_views.h"
+
+#include <QTableView>
+
+#include "server/client_dataset.h"
+#include "shell/TForm1.h"
+
+MasterDataView::MasterDataView(TForm1& desk, Setup setup) : desk_(desk), setup_(std::move(setup)) {}
+
+void MasterDataView::open() {
+    setup_.rows.close();
+    setup_.rows.open(*desk_.session().Connection);
+}
+
+QString MasterDataView::hint(ToolAction action) const {
+    return action == ToolAction::Chart && chart_.run ? chart_.hint : QString();
+}
+
+bool MasterDataView::run(ToolAction action) {
+    switch (action) {
+        case ToolAction::Add:
+            showForm(true);
+            return true;
+        case ToolAction::Edit:
+            if (!setup_.rows.isEmpty())
+                showForm(false);
+            return true;
+        case ToolAction::Chart:
+            if (chart_.run)
+                chart_.run();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool MasterDataView::runKey(const QString& letter) {
+    if (chart_.key.isEmpty() || letter != chart_.key || !chart_.run)
+        return false;
+    chart_.run();
+    return true;
+}
+
+void MasterDataView::showForm(bool append) {
+    const MasterRecordForm::Context context{
+        *desk_.session().Connection,
+        setup_.rows,
+        desk_.recordEditState(),
+        desk_.session().AddMode,
+        desk_.prompter(),
+        [this](const QString& notice) { desk_.broadcastRefresh(notice); },
+    };
+    desk_.holdReloads(setup_.rows);
+    {
+        const std::unique_ptr<MasterRecordForm> form = setup_.makeForm(context, &desk_);
+        if (append)
+            form->appendRow();
+        form->exec();
+    }
+    desk_.releaseReloads();
+    if (setup_.rows.recNo() > 0)
+        desk_.grid()->selectRow(setup_.rows.recNo() - 1);
+}
+
+namespace {
+
+template <typename Form>
+MasterDataView::MakeForm makeForm() {
+    return [](const MasterRecordForm::Context& context, QWidget* parent) {
+        return std::make_unique<Form>(context, parent);
+    };
+}
+
+}  // namespace
+
+std::unique_ptr<MasterDataView> RoutesView(TForm1& desk) {
+    return std::make_unique<MasterDataView>(
+        desk, MasterDataView::Setup{
+                  QStringLiteral("行车路线设定"), desk.roads, RoutesTable(), makeForm<Troadsform>(), {}});
+}
+
+std::unique_ptr<MasterDataView> FaresView(TForm1& desk) {
+    return std::make_unique<MasterDataView>(
+        desk, MasterDataView::Setup{
+                  QStringLiteral("各站点及票价(平时价)设定"),
+                  desk.tickprice,
+                  FaresTable(),
+                  makeForm<Tstitaprice>(),
+                  {QStringLiteral("站点编号"), QStringLiteral("站点名称"), QStringLiteral("路程"),
+                   QStringLiteral("六类价"), QStringLiteral("五类价"), QStringLiteral("四类价"),
+                   QStringLiteral("三类价"), QStringLiteral("二类价"), QStringLiteral("一类价")}});
+}
+
+std::unique_ptr<MasterDataView> BaysView(TForm1& desk) {
+    return std::make_unique<MasterDataView>(
+        desk,
+        MasterDataView::Setup{
+            QStringLiteral("站台卡位信息设定"), desk.station, BaysTable(), makeForm<Tstionsform>(), {}});
+}
+
+std::unique_ptr<MasterDataView> BusesView(TForm1& desk) {
+    return std::make_unique<MasterDataView>(
+        desk, MasterDataView::Setup{
+                  QStringLiteral("客车基本信息设定"), desk.bus, BusesTable(), makeForm<Tbusform>(), {}});
+}

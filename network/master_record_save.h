@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class AppServer;
+class RecordView;
+struct RecordEditState;
+
+// How the edit form of one master table (routes, stops and fares, bays, buses) saves a row. The
+// key is the table's first column; other tables hold copies of it, which follow a key change.
+struct MasterTable {
+    enum class Kind { Text, Number };
+    struct Column {
+        QString name;
+        Kind kind = Kind::Text;
+        QString whenEmpty;  // what an empty edit is stored as
+    };
+    struct Reference {
+        QString table;
+        QString column;
+    };
+
+    QString table;
+    QString keyField;
+    // A code that cannot be saved, given to a new row whose code is taken; empty when the table
+    // takes any key and is not tested for duplicates.
+    QString placeholder;
+    QStringList insertColumns;  // what the insert of a new row writes
+    QList<Column> columns;      // what the update writes, in order
+    QList<Reference> references;
+    QString refreshNotice;  // the broadcast after a save
+};
+
+const MasterTable& RoutesTable();
+const MasterTable& FaresTable();
+const MasterTable& BaysTable();
+const MasterTable& BusesTable();
+
+struct MasterSaveResult {
+    std::optional<QString> refusal;  // the message to show; nothing was written
+    bool codeTaken = false;          // the key edit is to hold the placeholder
+    bool written = false;            // false also when a new row without a key was left unsaved
+};
+
+// The statements of a save: the look-up of a new key, the insert of a new row, the update of every
+// column addressed by the key the row had, and the carrying of a changed key into the tables that
+// hold it.
+QString KeyLookup(const MasterTable& table, const QString& key);
+QString NewRowInsert(const MasterTable& table, const RecordView& row);
+QString RowUpdate(const MasterTable& table, const RecordView& row, const QString& keyBeforeEdit);
+QStringList KeyChangeUpdates(const MasterTable& table, const QString& newKey, const QString& keyBeforeEdit);
+
+// Saves the current row of a master table's edit form: the placeholder and duplicate checks, then
+// the insert (for a pending new row), the update and the key change as one group, all or none.
+// The broadcast is left to the caller. A server error leaves the state as it was before the save,
+// so the row can be saved again.
+MasterSaveResult SaveMasterRecord(AppServer& server, const MasterTable& table, const RecordView& row,
+                                  RecordEditState& state);

@@ -1,0 +1,12 @@
+#include "network/network_modules.h"
+
+#include "network/master_data_views.h"
+#include "shell/TForm1.h"
+#include "shell/menu_map.h"
+
+void RegisterNetworkModules(TForm1& desk) {
+    desk.addGridModuleEntry(menu::SystemMenu, menu::Routes, [&desk] { return RoutesView(desk); });
+    desk.addGridModuleEntry(menu::SystemMenu, menu::Fares, [&desk] { return FaresView(desk); });
+    desk.addGridModuleEntry(menu::SystemMenu, menu::Bays, [&desk] { return BaysView(desk); });
+    desk.addGridModuleEntry(menu::SystemMenu, menu::Buses, [&desk] { return BusesView(desk); });
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class ClientDataSet;
+
+// What the record edit forms of one workstation share: the main window holds one of these.
+struct RecordEditState {
+    // A row was appended by New or "+" and is not on the server yet.
+    bool AppendPending = false;
+    // The bound rows entered the edit or insert state since the last save.
+    bool EditDirty = false;
+    // The key of the current row as it was when the row became current; saves address the row by
+    // it, so the key itself can be changed.
+    QString KeyBeforeEdit;
+};
+
+// The rules every record edit form follows while it is up, for one dataset whose first field is
+// the key: moving to another row saves a changed row first, appending marks the row as pending,
+// and the key of the row that became current is remembered. The form moves through these calls
+// only, so no move can skip the save.
+class RecordEditSession {
+  public:
+    using Save = std::function<void()>;
+
+    // Starts the session on the current row.
+    RecordEditSession(ClientDataSet& rows, RecordEditState& state, Save save);
+
+    ClientDataSet& rows() { return rows_; }
+    RecordEditState& state() { return state_; }
+    QString keyField() const;
+    QString currentKey() const;
+
+    // The navigator's moves; each saves a changed row first.
+    void first();
+    void prior();
+    void next();
+    void last();
+    // Remembers the current row, and comes back to it later (nothing when it is gone).
+    void rememberPosition();
+    void returnToPosition();
+    // New and "+": a changed row is saved, then an empty row is appended and marked pending.
+    void append();
+
+    // An edit changed a field of the current row: the row enters the edit state.
+    void setField(const QString& field, const QVariant& value);
+    // Keeps the local row as it was saved; the changes were written with statements of their own.
+    void keepSavedRow();
+    // Drops the local changes of the current row ("取消").
+    void cancelChanges();
+
+  private:
+    void beforeMove();
+    void afterMove();
+    template <typename Move>
+    void move(Move move);
+
+    ClientDataSet& rows_;
+    RecordEditState& state_;
+    Save save_;
+    QString rememberedKey_;
+};

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include "network/master_record_forms.h"
+#include "network/network_modules.h"
+#include "server/app_server.h"
+#include "server/schema_names.h"
+#include "shell/menu_map.h"
+#include "tests/shell/logged_in_desk.h"
+#include "tests/support/desk_window.h"
+#include "tests/support/qt_print.h"
+
+namespace {
+
+// Workstations of the demo station with the network modules installed, logged in as the
+// administrator.
+class MasterDataWindows : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(fixture.started()) << fixture.failure().toStdString(); }
+
+    std::unique_ptr<DeskWindow> desk(RecordingPrompter& prompter) {
+        auto desk = std::make_unique<DeskWindow>(fixture, prompter);
+        RegisterNetworkModules(*desk->window);
+        EXPECT_TRUE(desk->logIn(QStringLiteral("0000"), QStringLiteral("admin")));
+        return desk;
+    }
+
+    static void open(TForm1& window, const QString& entry) {
+        window.menuAction(menu::SystemMenu, entry)->trigger();
+        ASSERT_FALSE(window.grid()->isHidden());
+    }
+
+    // Runs `fill` on the record edit form once it is up, while `action` shows it.
+    template <typename Form>
+    static void withForm(const std::function<void()>& action, const std::function<void(Form&)>& fill) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<Form*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            seen = true;
+            QApplication::setActiveWindow(form);
+            fill(*form);
+        });
+        action();
+        EXPECT_TRUE(seen);
+    }
+
+    // What typing leaves behind: the text, and the edit's report that the person changed it.
+    static void type(RecordEditForm& form, const QString& field, const QString& text) {
+        QLineEdit* edit = form.edit(field);
+        edit->setText(text);
+        emit edit->textEdited(text);
+    }
+
+    static QString shown(TForm1& window, int row, const QString& field) {
+        QAbstractItemModel* model = window.grid()->model();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (model->headerData(column, Qt::Horizontal).toString() == field)
+                return model->index(row, column).data().toString();
+        }
+        return QString();
+    }
+
+    ServerFixture fixture{DemoStation()};
+};
+
+TEST_F(MasterDataWindows, ARouteEnteredOnOneDeskAppearsOnAnotherWithoutARestart) {
+    RecordingPrompter prompterA;
+    RecordingPrompter prompterB;
+    auto deskA = desk(prompterA);
+    auto deskB = desk(prompterB);
+    open(*deskB->window, menu::Routes);
+    open(*deskA->window, menu::Routes);
+    EXPECT_EQ(deskA->window->titleText(), u"行车路线设定");
+    ASSERT_EQ(deskB->window->grid()->model()->rowCount(), 3);
+
+    withForm<Troadsform>([&] { deskA->window->runToolAction(ToolAction::Add); },
+                         [&](Troadsform& form) {
+                             EXPECT_EQ(form.windowTitle(), u"行车线路信息");
+                             EXPECT_TRUE(form.AddButton->isEnabled());
+                             type(form, QStringLiteral("线路编号"), QStringLiteral("1004"));
+                             form.edit(QStringLiteral("线路名称"))->setFocus();
+                             EXPECT_EQ(
+                                 form.StatusPanel->text(),
+                                 u"设定行车路线的标识,如:广州班、中山班、桂林班。这个名称会打印在车票上。");
+                             type(form, QStringLiteral("线路名称"), QStringLiteral("佛山班"));
+                             type(form, QStringLiteral("沿途停靠站"), QStringLiteral("清远\\佛山"));
+                             form.Button2->click();
+                         });
+    EXPECT_TRUE(prompterA.informations.isEmpty()) << prompterA.informations.join(u'\n').toStdString();
+    EXPECT_EQ(deskA->window->grid()->model()->rowCount(), 4);
+    EXPECT_EQ(shown(*deskA->window, 3, QStringLiteral("线路名称")), u"佛山班");
+
+    // The other desk takes the broadcast with its polls and shows the new row.
+    ASSERT_TRUE(WaitUntil([&] {
+        deskB->window->sendToServer(QStringLiteral("If_on_line"));
+        return deskB->window->grid()->model()->rowCount() == 4;
+    }));
+    EXPECT_EQ(shown(*deskB->window, 3, QStringLiteral("沿途停靠站")), u"清远\\佛山");
+    // The saving desk skipped its own echo: its row is where it was.
+    EXPECT_EQ(deskA->window->grid()->model()->rowCount(), 4);
+}
+
+TEST_F(MasterDataWindows, TheFareGridShowsTheClassesFromTheHighestAndAnEmptyFareIsStoredAsZero) {
+    RecordingPrompter prompter;
+    auto deskA = desk(prompter);
+    open(*deskA->window, menu::Fares);
+    QHeaderView* header = deskA->window->grid()->horizontalHeader();
+    QStringList order;
+    for (int visual = 0; visual < header->count(); ++visual)
+        order.append(deskA->window->grid()
+                         ->model()
+                         ->headerData(header->logicalIndex(visual), Qt::Horizontal)
+                         .toString());
+    EXPECT_EQ(order.mid(0, 4), (QStringList{QStringLiteral("站点编号"), QStringLiteral("站点名称"),
+                                            QStringLiteral("路程"), QStringLiteral("六类价")}));
+    EXPECT_EQ(order.at(8), u"一类价");
+
+    deskA->window->grid()->selectRow(0);
+    const QString code = shown(*deskA->window, 0, QStringLiteral("站点编号"));
+    withForm<Tstitaprice>([&] { deskA->window->runToolAction(ToolAction::Edit); },
+                          [&](Tstitaprice& form) {
+                              EXPECT_FALSE(form.AddButton->isEnabled());
+                              type(form, QStringLiteral("五类价"), QString());
+                              type(form, QStringLiteral("四类价"), QStringLiteral("33.5"));
+                              form.Button2->click();
+                          });
+    const wire::DataSet stored = deskA->window->session().Connection->open(
+        provider::Query,
+        QStringLiteral("select 五类价, 四类价 from 票价表 where 站点编号='") + code + QStringLiteral("'"));
+    ASSERT_EQ(stored.rows.size(), 1);
+    EXPECT_EQ(stored.rows[0][0].toLongLong(), 0);
+    EXPECT_EQ(stored.rows[0][1].toLongLong(), 335000);
+    EXPECT_EQ(shown(*deskA->window, 0, QStringLiteral("四类价")), u"33.5");
+}
+
+TEST_F(MasterDataWindows, ARouteInUseIsNotDeletedAndAnUnusedOneIs) {
+    RecordingPrompter prompter;
+    auto deskA = desk(prompter);
+    open(*deskA->window, menu::Routes);
+    deskA->window->grid()->selectRow(0);
+    deskA->window->runToolAction(ToolAction::Delete);
+    EXPECT_EQ(prompter.errors, QStringList{QStringLiteral("不能“删除”本线路，因为本线路已有行车安排!!")});
+    EXPECT_EQ(deskA->window->grid()->model()->rowCount(), 3);
+
+    deskA->window->session().Connection->ExeSql1(
+        QStringLiteral("delete from 站台客车 where 行车线路='1003'"));
+    deskA->window->grid()->selectRow(2);
+    deskA->window->runToolAction(ToolAction::Delete);
+    EXPECT_EQ(deskA->window->grid()->model()->rowCount(), 2);
+    EXPECT_TRUE(deskA->window->session()
+                    .Connection
+                    ->open(provider::Query, QStringLiteral("select * from 行车线路表 where 线路编号='1003'"))
+                    .rows.isEmpty());
+}
+
+TEST_F(MasterDataWindows, TheBusFormKeepsTheCardNumberOutOfReachAndMovesWithTheNavigatorKeys) {
+    RecordingPrompter prompter;
+    auto deskA = desk(prompter);
+    open(*deskA->window, menu::Buses);
+    deskA->window->grid()->selectRow(0);
+    withForm<Tbusform>([&] { deskA->window->runToolAction(ToolAction::Edit); },
+                       [&](Tbusform& form) {
+                           EXPECT_TRUE(form.edit(QStringLiteral("IC卡号"))->isReadOnly());
+                           EXPECT_EQ(form.edit(QStringLiteral("座位数"))->maxLength(), 4);
+                           type(form, QStringLiteral("车主电话"), QStringLiteral("13800000000"));
+                           // "+" moves to the next bus when the form was opened by Modify, saving first.
+                           QTest::keyClick(form.edit(QStringLiteral("车主电话")), Qt::Key_Plus);
+                           EXPECT_EQ(form.edit(QStringLiteral("客车编号"))->text(), u"12302");
+                           form.reject();
+                       });
+    EXPECT_EQ(deskA->window->session()
+                  .Connection
+                  ->open(provider::Query, QStringLiteral("select 车主电话 from 客车 where 客车编号='12301'"))
+                  .rows.value(0)
+                  .value(0)
+                  .toString(),
+              u"13800000000");
+}
+
+}  // namespace
