@@ -19,8 +19,17 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The server tests run on SQLite and, where a throwaway PostgreSQL cluster can be started here, on
+# PostgreSQL as well (TICKETD_TEST_PG); the cluster is stopped however the tests end.
 test: build
-	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest -j $(JOBS) --output-on-failure --timeout 300
+	@cluster=$$(mktemp -d /tmp/ticketd-pg.XXXXXX); \
+	trap 'scripts/pg-test-cluster stop "$$cluster"' EXIT INT TERM; \
+	if conninfo=$$(scripts/pg-test-cluster start "$$cluster"); then \
+	  export TICKETD_TEST_PG="$$conninfo"; \
+	else \
+	  echo "make test: no PostgreSQL cluster here, so the PostgreSQL runs of the server tests are skipped"; \
+	fi; \
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest -j $(JOBS) --output-on-failure --timeout 300
 
 bench: build
 	@set -e; for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true

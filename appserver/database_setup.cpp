@@ -12,11 +12,15 @@ namespace database_setup {
 
 namespace {
 
+// Servers that start together on one database prepare it one after the other.
+constexpr qint64 kPrepareKey = 0x7469636b65740001;
+
 // Runs work in one transaction, so a failed start leaves the database as it was.
 template <typename Work>
 void inTransaction(engine::Connection& db, Work work) {
     db.beginImmediate();
     try {
+        db.lockForTransaction(kPrepareKey);
         work();
         db.commit();
     } catch (...) {
@@ -32,7 +36,9 @@ void addMissingColumns(engine::Connection& db) {
             live.insert(column.toLower());
         for (const schema::Column& column : table.columns) {
             if (!live.contains(column.name.toLower()) && column.name != table.autoNumberColumn) {
-                db.execute(schema::SqliteAddColumnStatement(table, column));
+                db.execute(db.kind() == engine::Connection::Kind::Postgres
+                               ? schema::PostgresAddColumnStatement(table, column)
+                               : schema::SqliteAddColumnStatement(table, column));
             }
         }
     }
@@ -68,7 +74,9 @@ qint64 prepare(engine::Connection& db) {
                                          .arg(schema::Version())
                                          .toStdString());
         }
-        const QStringList statements = schema::SqliteCreateStatements();
+        const QStringList statements = db.kind() == engine::Connection::Kind::Postgres
+                                           ? schema::PostgresCreateStatements()
+                                           : schema::SqliteCreateStatements();
         // Tables first: an index may name a column that an older database receives only now.
         for (const QString& statement : statements) {
             if (statement.trimmed().startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive))
@@ -86,10 +94,10 @@ qint64 prepare(engine::Connection& db) {
 
 QList<DemoLogin> fillDemoStationWhenEmpty(engine::Connection& db, dialect::Translator& translation,
                                           const QDate& today) {
-    if (operator_accounts::anyOperator(db))
-        return {};
     QList<DemoLogin> logins;
     inTransaction(db, [&] {
+        if (operator_accounts::anyOperator(db))
+            return;
         for (const QString& statement : schema::DemoStatements(today)) {
             const dialect::Translated translated = translation.translate(statement);
             db.execute(translated.sql, translated.parameters);

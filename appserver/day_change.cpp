@@ -31,7 +31,8 @@ engine::Result run(engine::Connection& db, dialect::Translator& translation, con
 // 状态 of every trip whose rule says otherwise for `day` than its state on `lastDay`.
 void setTripStates(engine::Connection& db, dialect::Translator& translation, const QDate& lastDay,
                    const QDate& day) {
-    const engine::Result trips = run(db, translation, QStringLiteral("select 车次,状态,开停条件 from 站台客车"));
+    const engine::Result trips =
+        run(db, translation, QStringLiteral("select 车次,状态,开停条件 from 站台客车"));
     for (const QList<QVariant>& trip : trips.rows) {
         const QString code = trip.at(0).toString();
         const QString state = trip.at(1).toString();
@@ -39,8 +40,8 @@ void setTripStates(engine::Connection& db, dialect::Translator& translation, con
             TripRunsOnDate(trip.at(2).toString(), state, lastDay, day) ? kOpen : kStopped;
         if (newState != state) {
             run(db, translation,
-                QStringLiteral("update 站台客车 set 状态=") + sqlText(newState) + QStringLiteral(" where 车次=") +
-                    sqlText(code));
+                QStringLiteral("update 站台客车 set 状态=") + sqlText(newState) +
+                    QStringLiteral(" where 车次=") + sqlText(code));
         }
     }
 }
@@ -58,8 +59,11 @@ void turnTimetable(engine::Connection& db, dialect::Translator& translation, con
 
 template <typename Work>
 auto inTransaction(engine::Connection& db, Work work) {
+    // Servers sharing one database turn the day one at a time; the second finds it done.
+    constexpr qint64 kDayChangeKey = 0x7469636b65740002;
     db.beginImmediate();
     try {
+        db.lockForTransaction(kDayChangeKey);
         auto result = work();
         db.commit();
         return result;

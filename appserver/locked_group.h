@@ -11,6 +11,9 @@
 // The statements one connection sends between a granted lock and its unlock. The first granted lock
 // opens a write transaction; the last unlock commits it, or rolls it back when a statement in
 // between failed. A lease that runs out, or a dropped connection, rolls it back too.
+// Servers sharing one database see each other's locks through the engine: a record key is an
+// exclusive hold on the key's hash and a shared hold on the table's, a table lock an exclusive
+// hold on the table's, so two servers never grant the same key.
 class LockedGroup {
   public:
     LockedGroup(LockTable& locks, engine::Connection& db, quint64 owner);
@@ -48,12 +51,18 @@ class LockedGroup {
     }
 
     void finish(bool commit);
+    // The same lock for the servers sharing the database; false when one of them holds it.
+    bool lockAcrossServers(const Slot& slot);
+    void releaseAcrossServers(const Slot& slot);
+    void releaseDeferred();
 
     LockTable& locks_;
     engine::Connection& db_;
     const quint64 owner_;
     QSet<Slot> held_;
     std::optional<LockTable::Clock::time_point> leaseEnd_;
-    QString failure_;       // the first failed statement of the group
+    QString failure_;  // the first failed statement of the group
+    // Releases that a failed transaction refused; done once the transaction has ended.
+    QList<QPair<qint64, bool>> deferredReleases_;
     bool expired_ = false;  // rolled back by the lease; the owner's next unlock reports it
 };

@@ -6,11 +6,13 @@
 #include "appserver/database_setup.h"
 #include "appserver/day_change.h"
 #include "appserver/dialect/translator.h"
+#include "appserver/engine/postgres/postgres_engine.h"
 #include "appserver/engine/sqlite/sqlite_engine.h"
 #include "appserver/event_log.h"
 #include "appserver/listener.h"
 #include "appserver/lock_table.h"
 #include "appserver/operator_accounts.h"
+#include "appserver/postgres_relay_link.h"
 #include "appserver/relay.h"
 #include "appserver/schema/catalogue.h"
 #include "appserver/server_options.h"
@@ -66,8 +68,16 @@ int main(int argc, char* argv[]) {
     const ServerOptions& options = *parsed.options;
 
     EventLog log(options.quiet);
-    engine::SqliteEngine engine(options.databasePath);
-    dialect::Translator translation(dialect::Target::Sqlite);
+    const bool onPostgres = !options.postgresConninfo.isEmpty();
+    std::unique_ptr<engine::Engine> engineOwner;
+    if (onPostgres)
+        engineOwner = std::make_unique<engine::PostgresEngine>(options.postgresConninfo);
+    else
+        engineOwner = std::make_unique<engine::SqliteEngine>(options.databasePath);
+    engine::Engine& engine = *engineOwner;
+    const QString databaseName =
+        onPostgres ? QStringLiteral("the PostgreSQL database") : options.databasePath;
+    dialect::Translator translation(onPostgres ? dialect::Target::Postgres : dialect::Target::Sqlite);
     const QDate today = QDate::currentDate();
     try {
         const auto db = engine.connect();
@@ -78,8 +88,7 @@ int main(int argc, char* argv[]) {
                           .arg(schema::Version()));
         }
         if (options.demo) {
-            const auto logins =
-                database_setup::fillDemoStationWhenEmpty(*db, translation, today);
+            const auto logins = database_setup::fillDemoStationWhenEmpty(*db, translation, today);
             if (!options.quiet)
                 printDemoLogins(logins);
         }
@@ -88,18 +97,30 @@ int main(int argc, char* argv[]) {
         day_change::recordTodayWhenNeverChanged(*db, today);
         if (options.dayChangeOnly) {
             const day_change::Outcome outcome = day_change::changeDayIfDue(*db, translation, today);
-            std::fputs(outcome == day_change::Outcome::Changed ? "ticketd: timetable turned to today\n"
-                                                              : "ticketd: the day change was already done today\n",
+            std::fputs(outcome == day_change::Outcome::Changed
+                           ? "ticketd: timetable turned to today\n"
+                           : "ticketd: the day change was already done today\n",
                        stdout);
             return 0;
         }
     } catch (const std::exception& error) {
-        printError(QStringLiteral("cannot prepare %1: %2")
-                       .arg(options.databasePath, QString::fromUtf8(error.what())));
+        printError(
+            QStringLiteral("cannot prepare %1: %2").arg(databaseName, QString::fromUtf8(error.what())));
         return 1;
     }
 
     Relay relay(Relay::Options{options.backup});
+    // Servers on one PostgreSQL database share the on-line list and pass messages between them.
+    std::unique_ptr<PostgresRelayLink> relayLink;
+    if (onPostgres) {
+        try {
+            relayLink = std::make_unique<PostgresRelayLink>(options.postgresConninfo, relay);
+        } catch (const std::exception& error) {
+            printError(QString::fromUtf8(error.what()));
+            return 1;
+        }
+        relay.attach(relayLink.get());
+    }
     LockTable locks{std::chrono::seconds(options.lockLeaseSeconds)};
     DayChangeWatch dayChange;
     ServerContext context{engine, translation, relay, locks, log, dayChange};

@@ -42,10 +42,9 @@ class WriteBack {
     qint64 remove(const QCborMap& original) {
         QList<QVariant> parameters;
         const QString where = matching(original, parameters);
-        return expectOne(
-            QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM %1 WHERE %2 LIMIT 1)")
-                .arg(quotedIdentifier(table_), where),
-            parameters);
+        return expectOne(QStringLiteral("DELETE FROM %1 WHERE %3 IN (SELECT %3 FROM %1 WHERE %2 LIMIT 1)")
+                             .arg(quotedIdentifier(table_), where, call_.session.db->rowIdentity()),
+                         parameters);
     }
 
     qint64 modify(const QCborMap& original, const QCborMap& changed) {
@@ -58,10 +57,10 @@ class WriteBack {
             parameters.append(valueOf(it.value()));
         }
         const QString where = matching(original, parameters);
-        return expectOne(
-            QStringLiteral("UPDATE %1 SET %2 WHERE rowid IN (SELECT rowid FROM %1 WHERE %3 LIMIT 1)")
-                .arg(quotedIdentifier(table_), assignments.join(QStringLiteral(", ")), where),
-            parameters);
+        return expectOne(QStringLiteral("UPDATE %1 SET %2 WHERE %4 IN (SELECT %4 FROM %1 WHERE %3 LIMIT 1)")
+                             .arg(quotedIdentifier(table_), assignments.join(QStringLiteral(", ")), where,
+                                  call_.session.db->rowIdentity()),
+                         parameters);
     }
 
     qint64 insert(const QCborMap& row) {
@@ -102,7 +101,7 @@ class WriteBack {
             const QString name = column(it.key());
             if (it.key().toString().compare(kPasswordColumn, Qt::CaseInsensitive) == 0)
                 continue;
-            terms.append(name + QStringLiteral(" IS ?"));
+            terms.append(name + QStringLiteral(" IS NOT DISTINCT FROM ?"));
             parameters.append(valueOf(it.value()));
         }
         if (terms.isEmpty())

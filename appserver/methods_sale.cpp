@@ -52,8 +52,9 @@ QCborValue checkDayCounter(const MethodCall& call) {
     const QString trip = call.text(1);
     statement_runner::runServerStatement(
         call,
-        QStringLiteral("INSERT INTO DeskList (DATE0, CCNO, DESK, SSUM) SELECT ?, ?, ?, 0 "
-                       "WHERE NOT EXISTS (SELECT 1 FROM DeskList WHERE DATE0 = ? AND CCNO = ?)"),
+        QStringLiteral("INSERT INTO \"DeskList\" (\"DATE0\", \"CCNO\", \"DESK\", \"SSUM\") SELECT ?, ?, ?, 0 "
+                       "WHERE NOT EXISTS (SELECT 1 FROM \"DeskList\" WHERE \"DATE0\" = ? AND \"CCNO\" = ?) "
+                       "ON CONFLICT DO NOTHING"),
         {date, trip, QString(kSeatsPerTrip, QLatin1Char('0')), date, trip});
     return QCborArray{date, trip};
 }

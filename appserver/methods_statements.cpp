@@ -50,7 +50,7 @@ QCborValue open(const MethodCall& call) {
                           QStringLiteral("没有这个数据提供者 / no provider %1").arg(provider));
     }
     const QString order =
-        fixed->orderBy.isEmpty() ? QStringLiteral("rowid") : quotedIdentifier(fixed->orderBy);
+        fixed->orderBy.isEmpty() ? call.session.db->rowIdentity() : quotedIdentifier(fixed->orderBy);
     const QString sql =
         QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(quotedIdentifier(fixed->table), order);
     return shapeResult(statement_runner::runServerStatement(call, sql, {})).toCbor();

@@ -25,6 +25,9 @@ struct Identity {
 void install(engine::Connection& db);
 // Makes the hashing function that the triggers call known to this connection.
 void prepareConnection(engine::Connection& db);
+// After a workstation's statement on PostgreSQL: hashes the passwords that the triggers took out
+// of the operator table (the engine cannot call the hash function itself).
+void takeNewPasswords(engine::Connection& db, const QString& statement);
 
 std::optional<Identity> find(engine::Connection& db, const QString& code);
 bool checkPassword(engine::Connection& db, const QString& code, const QString& password);

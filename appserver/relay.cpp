@@ -26,6 +26,79 @@ const QString kEverybody = QStringLiteral("所有在线人员");
 
 Relay::Relay(Options options) : options_(options) {}
 
+void Relay::attach(RelayLink* link) {
+    std::lock_guard guard(mutex_);
+    link_ = link;
+}
+
+quint64 Relay::global(quint64 client) const {
+    return link_ ? (quint64(link_->instance()) << 32) | (client & 0xffffffffu) : client;
+}
+
+bool Relay::isLocal(quint64 client) const {
+    return !link_ || (client >> 32) == link_->instance();
+}
+
+// Every server lists the desks in the same order: by server, then as each server lists its own.
+QList<Relay::Entry> Relay::everyOnline() const {
+    QList<Entry> entries;
+    bool ownWritten = false;
+    const auto writeOwn = [&] {
+        for (const Entry& entry : online_)
+            entries.append(Entry{global(entry.client), entry.text});
+        ownWritten = true;
+    };
+    for (const auto& [instance, remote] : remoteOnline_) {
+        if (!ownWritten && link_ && instance > link_->instance())
+            writeOwn();
+        entries += remote;
+    }
+    if (!ownWritten)
+        writeOwn();
+    return entries;
+}
+
+QList<Relay::Entry> Relay::ownOnline() const {
+    QList<Entry> entries;
+    for (const Entry& entry : online_)
+        entries.append(Entry{global(entry.client), entry.text});
+    return entries;
+}
+
+void Relay::postAnywhere(quint64 client, const QString& message) {
+    if (isLocal(client))
+        post(client & 0xffffffffu, message);
+    else
+        link_->publishTo(client, message);
+}
+
+void Relay::remoteOnline(quint32 instance, const QList<RelayLink::Entry>& entries) {
+    std::lock_guard guard(mutex_);
+    if (entries.isEmpty())
+        remoteOnline_.erase(instance);
+    else
+        remoteOnline_[instance] = entries;
+    announceOnlineList(false);
+}
+
+void Relay::remoteToEverybody(const QString& message) {
+    std::lock_guard guard(mutex_);
+    for (const Entry& entry : online_)
+        post(entry.client, message);
+}
+
+void Relay::remoteTo(quint64 client, const QString& message) {
+    std::lock_guard guard(mutex_);
+    if (isLocal(client))
+        post(client & 0xffffffffu, message);
+}
+
+void Relay::republish() {
+    std::lock_guard guard(mutex_);
+    if (link_ && !online_.isEmpty())
+        link_->publishOnline(ownOnline());
+}
+
 void Relay::connect(quint64 client) {
     std::lock_guard guard(mutex_);
     mailboxes_.insert(client, Mailbox{});
@@ -76,7 +149,7 @@ QString Relay::nextFor(quint64 client) {
     if (message.startsWith(kOnlineList)) {
         mailbox->lastListSeen.clear();
         mailbox->lastListSeen.append(0);
-        for (const Entry& entry : online_)
+        for (const Entry& entry : everyOnline())
             mailbox->lastListSeen.append(entry.client);
     }
     return message;
@@ -104,9 +177,10 @@ void Relay::addToOnlineList(quint64 client, const QString& entry) {
     announceOnlineList();
 }
 
-void Relay::announceOnlineList() {
+void Relay::announceOnlineList(bool publish) {
+    const QList<Entry> everybody = everyOnline();
     QStringList lines{kEverybody};
-    for (const Entry& entry : online_)
+    for (const Entry& entry : everybody)
         lines.append(entry.text);
     const QString message = kOnlineList + lines.join(QStringLiteral("\r\n"));
     for (const Entry& entry : online_) {
@@ -117,9 +191,13 @@ void Relay::announceOnlineList() {
         std::erase_if(mailbox->pending, [](const QString& m) { return m.startsWith(kOnlineList); });
         post(entry.client, message);
     }
+    if (publish && link_)
+        link_->publishOnline(ownOnline());
 }
 
 void Relay::sendToEverybody(quint64 sender, const QString& message) {
+    if (link_)
+        link_->publishToEverybody(message);
     bool senderOnline = false;
     for (const Entry& entry : online_) {
         post(entry.client, message);
@@ -141,5 +219,5 @@ void Relay::sendToPosition(quint64 sender, const QString& position, const QStrin
     }
     if (index < 0 || index >= mailbox->lastListSeen.size())
         return;
-    post(mailbox->lastListSeen.at(index), kAddressed + message);
+    postAnywhere(mailbox->lastListSeen.at(index), kAddressed + message);
 }

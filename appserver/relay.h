@@ -6,7 +6,10 @@
 #include <QStringList>
 
 #include <deque>
+#include <map>
 #include <mutex>
+
+#include "appserver/relay_link.h"
 
 // The message relay between desks. Desks cannot be called, so every message waits in the
 // addressee's queue until its next poll hands it out, one message per poll.
@@ -19,6 +22,15 @@ class Relay {
     };
     explicit Relay(Options options);
 
+    // From here on the on-line list and the messages cross to the other servers on the database.
+    void attach(RelayLink* link);
+
+    // What the other servers say, from the link's thread.
+    void remoteOnline(quint32 instance, const QList<RelayLink::Entry>& entries);
+    void remoteToEverybody(const QString& message);
+    void remoteTo(quint64 client, const QString& message);
+    void republish();  // a server joined and wants everybody's part of the list
+
     void connect(quint64 client);
     void disconnect(quint64 client);
 
@@ -26,10 +38,7 @@ class Relay {
     QString handle(quint64 client, const QString& text);
 
   private:
-    struct Entry {
-        quint64 client;
-        QString text;  // 〖code〗name
-    };
+    using Entry = RelayLink::Entry;  // text: 〖code〗name; client: this server's number or another's
     struct Mailbox {
         std::deque<QString> pending;
         QList<quint64> lastListSeen;  // who stood at each position of the last list handed out
@@ -37,12 +46,20 @@ class Relay {
 
     QString nextFor(quint64 client);
     void post(quint64 client, const QString& message);
-    void announceOnlineList();
+    void announceOnlineList(bool publish = true);
     void sendToEverybody(quint64 sender, const QString& message);
     void sendToPosition(quint64 sender, const QString& position, const QString& message);
     void addToOnlineList(quint64 client, const QString& entry);
 
+    quint64 global(quint64 client) const;
+    bool isLocal(quint64 client) const;
+    QList<Entry> everyOnline() const;  // every server's entries, by server
+    QList<Entry> ownOnline() const;    // this server's entries, by their numbers across servers
+    void postAnywhere(quint64 client, const QString& message);
+
     const Options options_;
+    RelayLink* link_ = nullptr;
+    std::map<quint32, QList<Entry>> remoteOnline_;
     std::mutex mutex_;
     QHash<quint64, Mailbox> mailboxes_;
     QList<Entry> online_;

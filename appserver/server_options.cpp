@@ -3,13 +3,17 @@
 #include "protocol/frame.h"
 
 const char* const kServerUsage =
-    "Usage: ticketd --db FILE [--port N] [--listen ADDR:PORT] [--demo] [--init-admin CODE]\n"
+    "Usage: ticketd (--db FILE | --pg CONNINFO) [--port N] [--listen ADDR:PORT] [--demo] [--init-admin "
+    "CODE]\n"
     "               [--backup] [--quiet] [--max-connections N] [--day-change]\n"
     "\n"
     "The application server of the bus-station ticketing system: owns the database, runs the\n"
     "statements that workstations send, keeps seat locks and relays messages between desks.\n"
     "\n"
     "  --db FILE            SQLite database file (created with every table when empty)\n"
+    "  --pg CONNINFO        a PostgreSQL database instead (libpq conninfo, e.g. \"host=db "
+    "dbname=station\");\n"
+    "                       several servers may share it: locks, messages and the on-line list are shared\n"
     "  --port N             TCP port on 127.0.0.1 (default 7520; 0 picks a free port and prints it)\n"
     "  --listen ADDR:PORT   listen on another address\n"
     "  --demo               fill an empty database with a demo station\n"
@@ -42,8 +46,9 @@ ParsedOptions parseServerOptions(const QStringList& arguments) {
         const QString& name = arguments.at(i);
         if (name == QLatin1String("--help") || name == QLatin1String("-h"))
             return ParsedOptions{std::nullopt, {}, true};
-        const bool takesValue = name == QLatin1String("--db") || name == QLatin1String("--port") ||
-                                name == QLatin1String("--listen") || name == QLatin1String("--init-admin") ||
+        const bool takesValue = name == QLatin1String("--db") || name == QLatin1String("--pg") ||
+                                name == QLatin1String("--port") || name == QLatin1String("--listen") ||
+                                name == QLatin1String("--init-admin") ||
                                 name == QLatin1String("--max-connections") ||
                                 name == QLatin1String("--lock-lease");
         if (takesValue && i + 1 >= arguments.size())
@@ -51,6 +56,10 @@ ParsedOptions parseServerOptions(const QStringList& arguments) {
         const QString value = takesValue ? arguments.at(++i) : QString();
         if (name == QLatin1String("--db")) {
             options.databasePath = value;
+        } else if (name == QLatin1String("--pg")) {
+            if (value.isEmpty())
+                return failure(QStringLiteral("--pg needs a connection text"));
+            options.postgresConninfo = value;
         } else if (name == QLatin1String("--port")) {
             const auto port = portOf(value);
             if (!port)
@@ -93,7 +102,7 @@ ParsedOptions parseServerOptions(const QStringList& arguments) {
             return failure(QStringLiteral("unknown option ") + name);
         }
     }
-    if (options.databasePath.isEmpty())
-        return failure(QStringLiteral("--db FILE is required"));
+    if (options.databasePath.isEmpty() == options.postgresConninfo.isEmpty())
+        return failure(QStringLiteral("one of --db FILE and --pg CONNINFO is required"));
     return ParsedOptions{options, {}, false};
 }

@@ -10,6 +10,7 @@ struct ServerOptions {
     static constexpr int kDefaultMaxConnections = 128;
 
     QString databasePath;
+    QString postgresConninfo;  // set: the database is this PostgreSQL database, not a SQLite file
     QHostAddress address = QHostAddress(QHostAddress::LocalHost);
     quint16 port = 7520;
     bool demo = false;

@@ -35,7 +35,9 @@ engine::Result execute(const MethodCall& call, const QString& shown, const QStri
                        const QList<QVariant>& parameters) {
     refuseWhenGroupCannotRun(call);
     try {
-        return call.session.db->execute(sql, parameters);
+        engine::Result result = call.session.db->execute(sql, parameters);
+        operator_accounts::takeNewPasswords(*call.session.db, sql);
+        return result;
     } catch (const engine::StatementError& error) {
         fail(call, shown, QString::fromUtf8(error.what()));
     }

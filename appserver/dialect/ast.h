@@ -55,6 +55,8 @@ struct SelectItem {
     ExpressionPtr expression;
     QString alias;
     QString nameAsWritten;  // set by the resolver when the engine would name the column otherwise
+    QString written;        // the expression as the statement wrote it (tokens joined)
+    bool writtenHasLiteral = false;
 };
 
 struct SelectCore {

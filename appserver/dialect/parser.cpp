@@ -197,9 +197,34 @@ class Parser {
             item.expression->kind = Expression::Kind::Star;
             return item;
         }
+        const qsizetype start = index_;
         item.expression = expression();
+        item.written = writtenText(start, index_, item.writtenHasLiteral);
         item.alias = optionalAlias();
         return item;
+    }
+
+    // The tokens from start to end as a workstation would write them, for naming a result column
+    // after the expression that yields it.
+    QString writtenText(qsizetype start, qsizetype end, bool& hasLiteral) const {
+        QString text;
+        bool previousWordLike = false;
+        for (qsizetype i = start; i < end; ++i) {
+            const Token& token = tokens_[i];
+            const bool wordLike = token.kind != Token::Kind::Symbol;
+            if (wordLike && previousWordLike)
+                text += u' ';
+            previousWordLike = wordLike;
+            if (token.kind == Token::Kind::Text) {
+                QString quoted = token.text;
+                quoted.replace(u'\'', QStringLiteral("''"));
+                text += u'\'' + quoted + u'\'';
+            } else {
+                text += token.text;
+            }
+            hasLiteral = hasLiteral || token.kind == Token::Kind::Text || token.kind == Token::Kind::Number;
+        }
+        return text;
     }
 
     TableRef tableRef() {

@@ -46,15 +46,19 @@ struct Source {
         return table ? schema::FindColumn(*table, name) : nullptr;
     }
 
-    std::optional<ValueType> columnType(QStringView name) const {
+    // The column by any letter case: its type, and the name in the source's own spelling.
+    std::optional<NamedType> column(QStringView name) const {
         if (const schema::Column* column = catalogueColumn(name))
-            return valueTypeOf(column->type);
+            return NamedType{column->name, valueTypeOf(column->type)};
         for (const NamedType& column : derivedColumns) {
             if (column.name.compare(name, Qt::CaseInsensitive) == 0)
-                return column.type;
+                return column;
         }
         return std::nullopt;
     }
+
+    // How a qualifier that names this source is spelt where the source is declared.
+    QString qualifier() const { return alias.isEmpty() ? writtenName : alias; }
 
     QList<NamedType> allColumns() const {
         if (!table)
@@ -81,23 +85,52 @@ const Source* findSource(const Scope* scope, QStringView qualifier) {
     return nullptr;
 }
 
-ValueType columnType(const Scope* scope, const Expression& column) {
+// Types a column and writes its name and qualifier as the source that has it spells them: engines
+// that tell letter cases apart in quoted names find it either way.
+void resolveColumn(const Scope* scope, Expression& column) {
+    column.type = ValueType::Unknown;
     if (!column.qualifier.isEmpty()) {
         const Source* source = findSource(scope, column.qualifier);
-        return source ? source->columnType(column.name).value_or(ValueType::Unknown) : ValueType::Unknown;
+        if (!source)
+            return;
+        column.qualifier = source->qualifier();
+        if (const auto found = source->column(column.name)) {
+            column.name = found->name;
+            column.type = found->type;
+        }
+        return;
     }
     for (; scope; scope = scope->outer) {
         for (const Source& source : scope->sources) {
-            if (auto type = source.columnType(column.name))
-                return *type;
+            if (const auto found = source.column(column.name)) {
+                column.name = found->name;
+                column.type = found->type;
+                return;
+            }
         }
     }
-    return ValueType::Unknown;
 }
 
+void resolveStarQualifier(const Scope* scope, Expression& star) {
+    if (star.qualifier.isEmpty())
+        return;
+    if (const Source* source = findSource(scope, star.qualifier))
+        star.qualifier = source->qualifier();
+}
+
+void resolveColumnName(const QString& table, QString& column) {
+    const schema::Table* found = schema::FindTable(table);
+    if (const schema::Column* known = found ? schema::FindColumn(*found, column) : nullptr)
+        column = known->name;
+}
+
+// A table of the catalogue takes the catalogue's spelling; any other (one that a workstation made
+// with select into) is written in lower case, so that every spelling of it names one table.
 void resolveTableName(QString& name) {
     if (const schema::Table* table = schema::FindTable(name))
         name = table->name;
+    else
+        name = name.toLower();
 }
 
 ValueType functionType(const Expression& function) {
@@ -204,6 +237,8 @@ class Resolver {
 
     void insert(Insert& insert) {
         resolveTableName(insert.table);
+        for (QString& column : insert.columns)
+            resolveColumnName(insert.table, column);
         const QStringList columns = insertedColumns(insert);
         auto markAmounts = [&](auto& values, auto valueOf) {
             for (qsizetype i = 0; i < qsizetype(values.size()) && i < columns.size(); ++i) {
@@ -228,6 +263,7 @@ class Resolver {
         Scope scope;
         scope.sources.push_back(tableSource(update.table, {}));
         for (Assignment& assignment : update.assignments) {
+            resolveColumnName(update.table, assignment.column);
             expression(*assignment.value, &scope);
             if (isMoneyColumn(update.table, assignment.column))
                 markMoney(*assignment.value);
@@ -294,9 +330,9 @@ class Resolver {
         if (core.top)
             expression(*core.top, &scope);
         for (SelectItem& item : core.items) {
-            expression(*item.expression, &scope);
             if (outermost && item.alias.isEmpty())
                 item.nameAsWritten = renamedColumn(*item.expression, scope);
+            expression(*item.expression, &scope);
         }
         if (core.where)
             expression(*core.where, &scope);
@@ -330,11 +366,14 @@ class Resolver {
         using Kind = Expression::Kind;
         switch (expression.kind) {
             case Kind::Column:
-                expression.type = columnType(scope, expression);
+                resolveColumn(scope, expression);
                 break;
             case Kind::Literal:
                 break;
             case Kind::Star:
+                resolveStarQualifier(scope, expression);
+                expression.type = ValueType::Unknown;
+                break;
             case Kind::Null:
                 expression.type = ValueType::Unknown;
                 break;

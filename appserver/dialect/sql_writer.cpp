@@ -8,6 +8,7 @@ namespace dialect {
 WrittenStatement SqlWriter::write(const Statement& statement) {
     sql_.clear();
     placeholders_.clear();
+    namesHoldLiterals_ = false;
     std::visit(
         [&](const auto& node) {
             using Node = std::decay_t<decltype(node)>;
@@ -25,7 +26,57 @@ WrittenStatement SqlWriter::write(const Statement& statement) {
             }
         },
         statement);
-    return {sql_, placeholders_};
+    return {sql_, placeholders_, namesHoldLiterals_};
+}
+
+namespace {
+
+bool holdsLiteral(const Expression& expression) {
+    if (expression.kind == Expression::Kind::Literal)
+        return true;
+    for (const auto& child : expression.children) {
+        if (holdsLiteral(*child))
+            return true;
+    }
+    return false;
+}
+
+// The same expression but for the values of its literals (a literal stands for any value there).
+bool sameShape(const Expression& a, const Expression& b) {
+    if (a.kind != b.kind || a.name.compare(b.name, Qt::CaseInsensitive) != 0 ||
+        a.qualifier.compare(b.qualifier, Qt::CaseInsensitive) != 0 || a.negated != b.negated ||
+        a.distinct != b.distinct || a.children.size() != b.children.size() || a.query || b.query)
+        return false;
+    for (size_t i = 0; i < a.children.size(); ++i) {
+        if (!sameShape(*a.children[i], *b.children[i]))
+            return false;
+    }
+    return true;
+}
+
+bool isArithmetic(const QString& op) {
+    return op == u"+" || op == u"-" || op == u"*" || op == u"/" || op == u"%";
+}
+
+}  // namespace
+
+void SqlWriter::writeUntypedLiteral(const Expression& expression) {
+    placeholders_.append({expression.literal, expression.inYuan});
+    append(untypedPlaceholder(int(placeholders_.size()),
+                              expression.inYuan ? ValueType::Number : expression.type));
+}
+
+void SqlWriter::writeGroupOrOrderTerm(const Expression& term, const std::vector<SelectItem>& items) {
+    if (groupsBySelectedPosition() && holdsLiteral(term)) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].expression->kind != Expression::Kind::Star &&
+                sameShape(term, *items[i].expression)) {
+                append(QString::number(i + 1));
+                return;
+            }
+        }
+    }
+    writeExpression(term);
 }
 
 void SqlWriter::writeQuery(const Query& query) {
@@ -55,7 +106,7 @@ void SqlWriter::writeQuery(const Query& query) {
         for (size_t i = 0; i < query.orderBy.size(); ++i) {
             if (i > 0)
                 append(u",");
-            writeExpression(*query.orderBy[i].expression);
+            writeGroupOrOrderTerm(*query.orderBy[i].expression, first.items);
             if (query.orderBy[i].descending)
                 append(u" desc");
         }
@@ -74,8 +125,17 @@ void SqlWriter::writeSelectCore(const SelectCore& core, bool withTop) {
         if (i > 0)
             append(u",");
         const SelectItem& item = core.items[i];
-        writeExpression(*item.expression);
-        const QString& alias = item.alias.isEmpty() ? item.nameAsWritten : item.alias;
+        if (item.expression->kind == Expression::Kind::Literal)
+            writeUntypedLiteral(*item.expression);
+        else
+            writeExpression(*item.expression);
+        QString alias = item.alias.isEmpty() ? item.nameAsWritten : item.alias;
+        const Expression::Kind kind = item.expression->kind;
+        if (alias.isEmpty() && namesExpressionColumns() && kind != Expression::Kind::Column &&
+            kind != Expression::Kind::Star && !item.written.isEmpty()) {
+            alias = item.written;
+            namesHoldLiterals_ = namesHoldLiterals_ || item.writtenHasLiteral;
+        }
         if (!alias.isEmpty()) {
             append(u" as ");
             writeName(alias);
@@ -95,7 +155,11 @@ void SqlWriter::writeSelectCore(const SelectCore& core, bool withTop) {
     }
     if (!core.groupBy.empty()) {
         append(u" group by ");
-        writeList(core.groupBy);
+        for (size_t i = 0; i < core.groupBy.size(); ++i) {
+            if (i > 0)
+                append(u",");
+            writeGroupOrOrderTerm(*core.groupBy[i], core.items);
+        }
     }
     if (core.having) {
         append(u" having ");
@@ -246,7 +310,10 @@ void SqlWriter::writeExpression(const Expression& expression) {
             // "not x", and "- -1" rather than a comment
             if (expression.name == u"not" || children[0]->kind == Kind::Unary)
                 append(u" ");
-            writeExpression(*children[0]);
+            if (expression.name != u"not" && children[0]->kind == Kind::Literal)
+                writeUntypedLiteral(*children[0]);
+            else
+                writeExpression(*children[0]);
             return;
         case Kind::Binary: {
             const bool joinsText = expression.name == u"+" && expression.type == ValueType::Text;
@@ -256,12 +323,20 @@ void SqlWriter::writeExpression(const Expression& expression) {
                 writeConcatenated(*children[1]);
                 return;
             }
-            writeExpression(*children[0]);
+            const bool bothLiterals = isArithmetic(expression.name) && children[0]->kind == Kind::Literal &&
+                                      children[1]->kind == Kind::Literal;
+            const auto operand = [&](const Expression& child) {
+                if (bothLiterals)
+                    writeUntypedLiteral(child);
+                else
+                    writeExpression(child);
+            };
+            operand(*children[0]);
             if (expression.name == u"like")
                 append(expression.negated ? u" not like " : u" like ");
             else
                 append(QStringLiteral(" %1 ").arg(expression.name));
-            writeExpression(*children[1]);
+            operand(*children[1]);
             return;
         }
         case Kind::Function:

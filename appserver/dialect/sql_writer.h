@@ -18,6 +18,7 @@ struct Placeholder {
 struct WrittenStatement {
     QString sql;
     QList<Placeholder> placeholders;
+    bool namesHoldLiterals = false;  // a result column is named after text with a literal in it
 };
 
 // Writes a resolved statement back as text. The common grammar lives here; each engine says
@@ -35,6 +36,15 @@ class SqlWriter {
     virtual void writeLeft(const Expression& text, const Expression& count) = 0;
     virtual void writeRight(const Expression& text, const Expression& count) = 0;
     virtual void writeCharindex(const Expression& needle, const Expression& haystack) = 0;
+    // A placeholder where nothing around it tells the engine its type (a literal alone as a result
+    // column, both sides of an operator literals, a literal under a sign).
+    virtual QString untypedPlaceholder(int number, ValueType) const { return placeholder(number); }
+    // Group and order terms that repeat a result column's expression with literals in it are
+    // written as that column's position: an engine that binds each literal apart would otherwise
+    // see two different expressions.
+    virtual bool groupsBySelectedPosition() const { return false; }
+    // An unnamed result column that is not a plain column is named as the statement wrote it.
+    virtual bool namesExpressionColumns() const { return false; }
 
     void append(QStringView text) { sql_ += text; }
     void writeName(const QString& name) { sql_ += quotedName(name); }
@@ -50,9 +60,12 @@ class SqlWriter {
     void writeFunction(const Expression& function);
     void writeConcatenated(const Expression& operand);
     void writeList(const std::vector<ExpressionPtr>& expressions, size_t from = 0);
+    void writeUntypedLiteral(const Expression& expression);
+    void writeGroupOrOrderTerm(const Expression& term, const std::vector<SelectItem>& items);
 
     QString sql_;
     QList<Placeholder> placeholders_;
+    bool namesHoldLiterals_ = false;
 };
 
 }  // namespace dialect

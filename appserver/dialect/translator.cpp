@@ -7,6 +7,7 @@
 #include <shared_mutex>
 
 #include "appserver/dialect/parser.h"
+#include "appserver/dialect/postgres_writer.h"
 #include "appserver/dialect/resolver.h"
 #include "appserver/dialect/sqlite_writer.h"
 #include "appserver/dialect/statement_shape.h"
@@ -21,6 +22,7 @@ struct CachedTranslation {
     QString sql;
     QList<Placeholder> placeholders;
     bool passedThrough = false;
+    bool cacheable = true;  // false when the text holds a literal's value (a result column's name)
 };
 
 // The administrator's console can send any number of different statements; past this many
@@ -28,16 +30,15 @@ struct CachedTranslation {
 constexpr qsizetype kMostShapes = 10000;
 
 CachedTranslation translateShape(Target target, const QList<Token>& tokens) {
-    // SQLite is the only engine with a writer so far; for the others every statement goes as sent.
-    if (target != Target::Sqlite)
-        return {{}, {}, true};
     std::optional<Statement> statement = parseStatement(tokens);
     if (!statement)
         return {{}, {}, true};
     resolve(*statement);
-    SqliteWriter writer;
+    SqliteWriter sqlite;
+    PostgresWriter postgres;
+    SqlWriter& writer = target == Target::Postgres ? static_cast<SqlWriter&>(postgres) : sqlite;
     WrittenStatement written = writer.write(*statement);
-    return {written.sql, written.placeholders, false};
+    return {written.sql, written.placeholders, false, !written.namesHoldLiterals};
 }
 
 // An amount written in yuan ("25.5", '12') as the ten-thousandths the database holds; a text
@@ -79,10 +80,12 @@ Translated Translator::translate(QStringView statement) {
     if (!cached) {
         const std::optional<QList<Token>> tokens = tokenize(statement);
         translation = tokens ? translateShape(target_, *tokens) : CachedTranslation{{}, {}, true};
-        std::unique_lock lock(cache_->mutex);
-        if (cache_->byShape.size() >= kMostShapes)
-            cache_->byShape.clear();
-        cache_->byShape.insert(shape->key, translation);
+        if (translation.cacheable) {
+            std::unique_lock lock(cache_->mutex);
+            if (cache_->byShape.size() >= kMostShapes)
+                cache_->byShape.clear();
+            cache_->byShape.insert(shape->key, translation);
+        }
     }
 
     if (translation.passedThrough)

@@ -37,9 +37,13 @@ using ScalarFunction = std::function<QVariant(const QList<QVariant>& arguments)>
 
 class Connection {
   public:
+    enum class Kind { Sqlite, Postgres };
+
     virtual ~Connection() = default;
 
-    // Runs one statement; values bind to its ? placeholders in order.
+    virtual Kind kind() const = 0;
+
+    // Runs one statement; values bind to its ? placeholders (or PostgreSQL's $n) in order.
     virtual Result execute(const QString& statement, const QList<QVariant>& parameters = {}) = 0;
 
     // A write transaction that holds the engine's write lock from its start.
@@ -47,6 +51,20 @@ class Connection {
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
+    // Inside the open transaction: waits until no other connection, of this server or another on
+    // the same database, holds `key` this way; released with the transaction. For work that must
+    // run once at a time (preparing the schema, the day change) where the engine's write lock
+    // does not already serialise it.
+    virtual void lockForTransaction(qint64 key) = 0;
+
+    // Locks that servers sharing the database see as well; without such servers (SQLite), always
+    // granted. A shared hold conflicts only with an exclusive one. Each grant is undone by one
+    // release.
+    virtual bool tryLockAcrossServers(qint64 key, bool shared) = 0;
+    virtual void releaseAcrossServers(qint64 key, bool shared) = 0;
+
+    // The name of the column that identifies a row of any table in statements the server writes.
+    virtual QString rowIdentity() const = 0;
 
     // A nested group inside the open transaction that can be undone alone.
     virtual void savepoint(const QString& name) = 0;

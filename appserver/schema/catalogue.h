@@ -7,10 +7,10 @@
 // Every table of the station's database, as the single source of truth: the DDL, the upgrade of an
 // older database (missing columns are added from here) and the typing of statements all read it.
 //
-// Storage conventions of the SQLite database:
+// Storage conventions of the database (SQLite, and PostgreSQL alike):
 // - Money columns hold INTEGER ten-thousandths of a yuan (the units of `Money`), so sums stay exact.
 //   Workstations write and read decimal yuan; the server converts by the column type.
-// - Bool columns hold INTEGER 0 or 1.
+// - Bool columns hold INTEGER 0 or 1 (smallint on PostgreSQL).
 // - Dates and times are Text in their fixed layouts ("2008-05-07", "08:30", "2008-05-07 08:30.15").
 // - Table and column names are written exactly as the workstations send them; the database compares
 //   table names without regard to letter case ("DeskList" and "desklist" are one table).
@@ -71,4 +71,10 @@ QStringList SqliteCreateIndexStatements();
 QString SqliteColumnDefinition(const Table& table, const Column& column);
 // Adds a column that an older database lacks; the auto-number column is never added this way.
 QString SqliteAddColumnStatement(const Table& table, const Column& column);
+
+// The same for PostgreSQL: names quoted in the catalogue's spelling, texts with collation "C",
+// bits as smallint, money as bigint ten-thousandths, joined index terms as expressions.
+QStringList PostgresCreateStatements();
+QString PostgresColumnDefinition(const Table& table, const Column& column);
+QString PostgresAddColumnStatement(const Table& table, const Column& column);
 }  // namespace schema

@@ -2,8 +2,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include <sqlite3.h>
-
 #include <map>
 
 #include "common/open_stop_rule.h"
@@ -78,22 +76,18 @@ class DayChangeTest : public StationTest {
 
     // Written straight into the stopped server's database file.
     void setLastDayChange(const QDate& day) {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(server.databasePath().toUtf8().constData(), &db), SQLITE_OK);
-        const QString statement = QStringLiteral("UPDATE ticketd_day_change SET day = ") +
-                                  sqlText(day.toString(Qt::ISODate));
-        EXPECT_EQ(sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
-            << sqlite3_errmsg(db);
-        EXPECT_EQ(sqlite3_changes(db), 1);
-        sqlite3_close(db);
+        EXPECT_EQ(executeDirectly(QStringLiteral("UPDATE ticketd_day_change SET day = ") +
+                                  sqlText(day.toString(Qt::ISODate))),
+                  1);
     }
 
     // Runs `ticketd --day-change` on the stopped server's database; what it printed.
     QString runDayChangeCommand() {
         QProcess command;
         command.setProgram(ticketdProgram());
-        command.setArguments({QStringLiteral("--db"), server.databasePath(), QStringLiteral("--day-change"),
-                              QStringLiteral("--quiet")});
+        command.setArguments({server.onPostgres() ? QStringLiteral("--pg") : QStringLiteral("--db"),
+                              server.onPostgres() ? server.postgresConninfo() : server.databasePath(),
+                              QStringLiteral("--day-change"), QStringLiteral("--quiet")});
         command.start();
         EXPECT_TRUE(command.waitForFinished(kCommandTimeoutMs));
         EXPECT_EQ(command.exitStatus(), QProcess::NormalExit);
@@ -106,10 +100,10 @@ class DayChangeTest : public StationTest {
     void spendYesterday() {
         execute(QStringLiteral("update 站台客车 set 状态=") + sqlText(u"停") +
                 QStringLiteral(", 加售分钟=10, 进站客车='' where 车次=") + sqlText(u"1101"));
-        execute(QStringLiteral("update 站台客车 set 开停条件=") + sqlText(u"E") + QStringLiteral(" where 车次=") +
-                sqlText(u"1305"));
-        execute(QStringLiteral("update 站台客车 set 进站客车=") + sqlText(u"none") + QStringLiteral(" where 车次=") +
-                sqlText(u"1202"));
+        execute(QStringLiteral("update 站台客车 set 开停条件=") + sqlText(u"E") +
+                QStringLiteral(" where 车次=") + sqlText(u"1305"));
+        execute(QStringLiteral("update 站台客车 set 进站客车=") + sqlText(u"none") +
+                QStringLiteral(" where 车次=") + sqlText(u"1202"));
         execute(QStringLiteral("update 发车表 set 检票=") + sqlText(u"开出") +
                 QStringLiteral(", 售出=5 where 车次=") + sqlText(u"1102"));
         execute(QStringLiteral("update 发车表 set 检票=") + sqlText(u"是") +
@@ -174,8 +168,8 @@ TEST_F(DayChangeTest, SecondRunOnTheSameDayChangesNothing) {
     // Today's own work, which a second run must leave alone.
     execute(QStringLiteral("update 站台客车 set 状态=") + sqlText(u"停") +
             QStringLiteral(", 加售分钟=15, 进站客车='' where 车次=") + sqlText(u"1201"));
-    execute(QStringLiteral("update 发车表 set 检票=") + sqlText(u"开出") + QStringLiteral(", 售出=7 where 车次=") +
-            sqlText(u"1301"));
+    execute(QStringLiteral("update 发车表 set 检票=") + sqlText(u"开出") +
+            QStringLiteral(", 售出=7 where 车次=") + sqlText(u"1301"));
     const Station before = station();
 
     server.stop();

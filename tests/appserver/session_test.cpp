@@ -12,6 +12,8 @@ namespace {
 class SessionTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        if (!server.skipReason().isEmpty())
+            GTEST_SKIP() << server.skipReason().toStdString();
         ASSERT_TRUE(server.started()) << server.failure().toStdString();
         ASSERT_TRUE(client.connectTo(server.host(), server.port()));
     }
@@ -163,6 +165,8 @@ class FullServerTest : public ::testing::Test {
 };
 
 TEST_F(FullServerTest, ConnectionBeyondTheBoundIsToldAndTheOthersKeepWorking) {
+    if (!server.skipReason().isEmpty())
+        GTEST_SKIP() << server.skipReason().toStdString();
     ASSERT_TRUE(server.started()) << server.failure().toStdString();
     WireClient first;
     WireClient second;

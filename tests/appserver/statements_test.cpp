@@ -1,7 +1,5 @@
 #include <QCborMap>
 
-#include <sqlite3.h>
-
 #include "tests/appserver/station_test.h"
 
 namespace {
@@ -191,11 +189,7 @@ TEST_F(StatementsTest, RestartUpgradesAnOlderDatabaseInPlace) {
                   1);
     }
     server.stop();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(server.databasePath().toUtf8().constData(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "ALTER TABLE 客车 DROP COLUMN 驾驶员", nullptr, nullptr, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db);
-    sqlite3_close(db);
+    executeDirectly(QStringLiteral("ALTER TABLE 客车 DROP COLUMN 驾驶员"));
 
     ASSERT_TRUE(server.restart()) << server.failure().toStdString();
     auto admin = desk();
@@ -211,12 +205,7 @@ TEST_F(StatementsTest, RestartUpgradesAnOlderDatabaseInPlace) {
 
 TEST_F(StatementsTest, DatabaseOfANewerBuildIsRefusedUntouched) {
     server.stop();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(server.databasePath().toUtf8().constData(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "UPDATE ticketd_schema_version SET version = version + 1", nullptr, nullptr,
-                           nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+    EXPECT_EQ(executeDirectly(QStringLiteral("UPDATE ticketd_schema_version SET version = version + 1")), 1);
 
     EXPECT_FALSE(server.restart());
     EXPECT_TRUE(server.failure().contains(QStringLiteral("newer"))) << server.failure().toStdString();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/dialect/station_database.h"
+#include "tests/dialect/engine_station.h"
 #include "tests/dialect/variant_print.h"
 #include "tests/support/qt_print.h"
 
@@ -28,7 +28,7 @@ class Concatenation : public ::testing::Test {
             database.translateAndRun(QString::fromUtf8(statement));
     }
 
-    StationDatabase database;
+    EngineStation database;
 };
 
 struct Case {
@@ -91,15 +91,24 @@ TEST_F(Concatenation, JoinedKeySearchesUseTheirIndexes) {
         "select 座位号 from 已售车票 where 乘车日期+车次='2008-05-078003' and 标志<>'退票' order by 座位号",
         "update desklist set ssum=ssum+1 where date0+ccno='08-05-078003'",
     };
-    dialect::Translator translator(dialect::Target::Sqlite);
+    dialect::Translator translator(database.target());
+    const bool postgres = database.target() == dialect::Target::Postgres;
+    // PostgreSQL would scan the few rows of a test table anyway; with scans priced out it still
+    // scans where no index fits.
+    if (postgres)
+        database.run({u"set enable_seqscan = off"_qs, {}, false});
     for (const char* search : searches) {
         dialect::Translated plan = translator.translate(QString::fromUtf8(search));
-        plan.sql.prepend(u"explain query plan ");
+        plan.sql.prepend(u"explain ");
+        if (!postgres)
+            plan.sql.insert(8, u"query plan ");
         QString details;
         for (const QVariantList& row : database.run(plan))
-            details += row.value(3).toString() + u'\n';
-        EXPECT_TRUE(details.contains(u"USING INDEX")) << search << "\n" << details.toStdString();
-        EXPECT_FALSE(details.contains(u"SCAN")) << search << "\n" << details.toStdString();
+            details += row.value(postgres ? 0 : 3).toString() + u'\n';
+        EXPECT_TRUE(details.contains(postgres ? u"Index" : u"USING INDEX")) << search << "\n"
+                                                                            << details.toStdString();
+        EXPECT_FALSE(details.contains(postgres ? u"Seq Scan" : u"SCAN")) << search << "\n"
+                                                                         << details.toStdString();
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include "appserver/dialect/translator.h"
 #include "appserver/schema/catalogue.h"
-#include "tests/dialect/station_database.h"
+#include "tests/dialect/engine_station.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ QStringList workstationStatements() {
 TEST(WorkstationStatements, TranslateAndPrepareOnTheSchema) {
     const QStringList statements = workstationStatements();
     ASSERT_GT(statements.size(), 0);
-    StationDatabase database;
-    dialect::Translator translator(dialect::Target::Sqlite);
+    EngineStation database;
+    dialect::Translator translator(database.target());
     for (const QString& statement : statements) {
         const dialect::Translated translated = translator.translate(statement);
         EXPECT_FALSE(translated.passedThrough) << statement.toStdString();
@@ -46,7 +46,7 @@ TEST(WorkstationStatements, TranslateAndPrepareOnTheSchema) {
 
 // The demo station is written the way workstations write, and goes through the same translation.
 TEST(WorkstationStatements, DemoStationFillsAnEmptyDatabase) {
-    StationDatabase database;
+    EngineStation database;
     for (const QString& statement : schema::DemoStatements(QDate(2008, 5, 7)))
         database.translateAndRun(statement);
     EXPECT_GT(database.translateAndRun(u"select count(*) from 站台客车").value(0).value(0).toInt(), 0);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/dialect/station_database.h"
+#include "tests/dialect/engine_station.h"
 #include "tests/dialect/variant_print.h"
 #include "tests/support/qt_print.h"
 
@@ -16,7 +16,7 @@ class MoneyLiterals : public ::testing::Test {
         return rows.value(0).value(0);
     }
 
-    StationDatabase database;
+    EngineStation database;
 };
 
 TEST_F(MoneyLiterals, InsertedAndAssignedAmountsAreStoredInTenThousandths) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/dialect/station_database.h"
+#include "tests/dialect/engine_station.h"
 #include "tests/dialect/variant_print.h"
 #include "tests/support/qt_print.h"
 
@@ -56,7 +56,7 @@ class SaleDay : public ::testing::Test {
         return seats;
     }
 
-    StationDatabase database;
+    EngineStation database;
     qlonglong shift = 0;
 };
 

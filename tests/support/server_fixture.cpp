@@ -1,7 +1,11 @@
 #include "tests/support/server_fixture.h"
 
+#include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
+
+#include <libpq-fe.h>
 
 namespace {
 
@@ -13,16 +17,81 @@ QString serverProgram() {
     return (buildDir.isEmpty() ? QStringLiteral(".") : buildDir) + QStringLiteral("/appserver/ticketd");
 }
 
+// Runs one statement on the tests' cluster; the error text, empty when it ran.
+QString runOnCluster(const QString& statement) {
+    PGconn* connection = PQconnectdb(postgresForTests().toUtf8().constData());
+    QString error;
+    if (PQstatus(connection) != CONNECTION_OK) {
+        error = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+    } else {
+        PGresult* result = PQexec(connection, statement.toUtf8().constData());
+        if (PQresultStatus(result) != PGRES_COMMAND_OK)
+            error = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+        PQclear(result);
+    }
+    PQfinish(connection);
+    return error;
+}
+
 }  // namespace
+
+bool testsRunOnPostgres() {
+    return qEnvironmentVariable("TICKETD_TEST_ENGINE").compare(u"postgres", Qt::CaseInsensitive) == 0;
+}
+
+QString postgresForTests() {
+    return qEnvironmentVariable("TICKETD_TEST_PG");
+}
+
+PostgresScratchDatabase::PostgresScratchDatabase() {
+    static QAtomicInt counter;
+    name_ = QStringLiteral("ticketd_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    if (postgresForTests().isEmpty()) {
+        failure_ = QStringLiteral("TICKETD_TEST_PG is not set");
+        return;
+    }
+    const QString error = runOnCluster(QStringLiteral("CREATE DATABASE %1").arg(name_));
+    if (!error.isEmpty()) {
+        failure_ = QStringLiteral("cannot create database %1: %2").arg(name_, error);
+        return;
+    }
+    // A later dbname in a conninfo overrides an earlier one.
+    conninfo_ = postgresForTests() + QStringLiteral(" dbname=") + name_;
+}
+
+PostgresScratchDatabase::~PostgresScratchDatabase() {
+    if (!conninfo_.isEmpty())
+        runOnCluster(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
+}
 
 ServerFixture::ServerFixture() : ServerFixture(Options{}) {}
 
 ServerFixture::ServerFixture(Options options) : options_(std::move(options)) {
+    onPostgres_ = options_.engine == Engine::Postgres ||
+                  (options_.engine == Engine::FromEnvironment && testsRunOnPostgres());
+    if (onPostgres_ && postgresForTests().isEmpty()) {
+        skipReason_ = QStringLiteral("no PostgreSQL cluster for the tests (TICKETD_TEST_PG is not set)");
+        failure_ = skipReason_;
+        return;
+    }
+    if (onPostgres_ && options_.sharedPostgres.isEmpty()) {
+        scratch_ = std::make_unique<PostgresScratchDatabase>();
+        if (!scratch_->failure().isEmpty()) {
+            failure_ = scratch_->failure();
+            return;
+        }
+    }
     if (!folder_.isValid()) {
         failure_ = QStringLiteral("cannot create a temporary folder");
         return;
     }
     start();
+}
+
+QString ServerFixture::postgresConninfo() const {
+    if (!options_.sharedPostgres.isEmpty())
+        return options_.sharedPostgres;
+    return scratch_ ? scratch_->conninfo() : QString();
 }
 
 ServerFixture::~ServerFixture() {
@@ -59,8 +128,8 @@ bool ServerFixture::start() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TICKETD_ADMIN_PASSWORD"), kAdminPassword);
     process_->setProcessEnvironment(environment);
-    QStringList arguments{QStringLiteral("--db"),
-                          databasePath(),
+    QStringList arguments{onPostgres_ ? QStringLiteral("--pg") : QStringLiteral("--db"),
+                          onPostgres_ ? postgresConninfo() : databasePath(),
                           QStringLiteral("--port"),
                           QStringLiteral("0"),
                           QStringLiteral("--quiet"),

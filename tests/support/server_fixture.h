@@ -7,18 +7,45 @@
 
 #include <memory>
 
+// The server tests run on SQLite, or on PostgreSQL when TICKETD_TEST_ENGINE=postgres; then
+// TICKETD_TEST_PG holds the conninfo of a cluster where the tests may create databases (make test
+// starts a throwaway one). Without it the PostgreSQL runs are skipped.
+bool testsRunOnPostgres();
+QString postgresForTests();
+
+// A fresh PostgreSQL database on the tests' cluster, dropped when this goes away.
+class PostgresScratchDatabase {
+  public:
+    PostgresScratchDatabase();
+    ~PostgresScratchDatabase();
+    PostgresScratchDatabase(const PostgresScratchDatabase&) = delete;
+    PostgresScratchDatabase& operator=(const PostgresScratchDatabase&) = delete;
+
+    QString failure() const { return failure_; }
+    QString conninfo() const { return conninfo_; }
+
+  private:
+    QString name_;
+    QString conninfo_;
+    QString failure_;
+};
+
 // A real ticketd for a test: started on a free loopback port with a database in a temporary
-// folder, stopped (killed) when the fixture goes away. Every server gets the administrator
-// kAdminCode with kAdminPassword; `demo` also fills the demo station, whose operators and
-// passwords are those of schema::DemoOperators().
+// folder (or a fresh PostgreSQL database, see above), stopped (killed) when the fixture goes away.
+// Every server gets the administrator kAdminCode with kAdminPassword; `demo` also fills the demo
+// station, whose operators and passwords are those of schema::DemoOperators().
 class ServerFixture {
   public:
     static inline const QString kAdminCode = QStringLiteral("9999");
     static inline const QString kAdminPassword = QStringLiteral("test-admin-password");
 
+    enum class Engine { FromEnvironment, Sqlite, Postgres };
     struct Options {
         bool demo = false;
         QStringList extraArguments;  // e.g. --backup
+        Engine engine = Engine::FromEnvironment;
+        // On PostgreSQL: the database of another fixture, for a second server on it.
+        QString sharedPostgres = {};
     };
 
     ServerFixture();
@@ -31,9 +58,15 @@ class ServerFixture {
     bool started() const { return port_ != 0; }
     QString failure() const { return failure_; }
 
+    // Set when the fixture is to run on PostgreSQL but no cluster is there: the test should skip.
+    QString skipReason() const { return skipReason_; }
+    bool onPostgres() const { return onPostgres_; }
+    // The PostgreSQL database the server runs on.
+    QString postgresConninfo() const;
+
     QString host() const { return QStringLiteral("127.0.0.1"); }
     quint16 port() const { return port_; }
-    QString databasePath() const;
+    QString databasePath() const;  // the SQLite file
     // What the server wrote on stderr so far.
     QString serverLog();
 
@@ -45,6 +78,9 @@ class ServerFixture {
     bool start();
 
     Options options_;
+    bool onPostgres_ = false;
+    QString skipReason_;
+    std::unique_ptr<PostgresScratchDatabase> scratch_;
     QTemporaryDir folder_;
     std::unique_ptr<QProcess> process_;
     quint16 port_ = 0;

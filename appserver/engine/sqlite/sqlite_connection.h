@@ -19,11 +19,18 @@ class SqliteConnection : public Connection {
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
+    Kind kind() const override { return Kind::Sqlite; }
     Result execute(const QString& statement, const QList<QVariant>& parameters = {}) override;
     void beginImmediate() override;
     void commit() override;
     void rollback() override;
     bool inTransaction() const override;
+    // BEGIN IMMEDIATE already holds the one write lock of the file.
+    void lockForTransaction(qint64) override {}
+    // One server owns a SQLite file: its own lock table is all there is.
+    bool tryLockAcrossServers(qint64, bool) override { return true; }
+    void releaseAcrossServers(qint64, bool) override {}
+    QString rowIdentity() const override { return QStringLiteral("rowid"); }
     void savepoint(const QString& name) override;
     void releaseSavepoint(const QString& name) override;
     void rollbackToSavepoint(const QString& name) override;

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+#include "appserver/engine/engine.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace engine {
+
+class ColumnOrigins;
+
+// One libpq connection, used from one thread at a time. Statements may use "?" placeholders like
+// SQLite's (the server's own statements) or "$n" (translated workstation statements); values go as
+// text of no declared type, so PostgreSQL types them from where they stand.
+class PostgresConnection : public Connection {
+  public:
+    PostgresConnection(const QString& conninfo, std::shared_ptr<ColumnOrigins> origins);
+    ~PostgresConnection() override;
+    PostgresConnection(const PostgresConnection&) = delete;
+    PostgresConnection& operator=(const PostgresConnection&) = delete;
+
+    Kind kind() const override { return Kind::Postgres; }
+    Result execute(const QString& statement, const QList<QVariant>& parameters = {}) override;
+    void beginImmediate() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+    void lockForTransaction(qint64 key) override;
+    bool tryLockAcrossServers(qint64 key, bool shared) override;
+    void releaseAcrossServers(qint64 key, bool shared) override;
+    QString rowIdentity() const override { return QStringLiteral("ctid"); }
+    void savepoint(const QString& name) override;
+    void releaseSavepoint(const QString& name) override;
+    void rollbackToSavepoint(const QString& name) override;
+    QStringList tableNames() override;
+    QStringList columnNames(const QString& table) override;
+    // PostgreSQL cannot call back into this process; the server's own functions are not offered.
+    void defineFunction(const QString& name, int argumentCount, ScalarFunction function) override;
+
+  private:
+    Result resultOf(pg_result* result);
+    void run(const char* statement);
+
+    pg_conn* connection_ = nullptr;
+    std::shared_ptr<ColumnOrigins> origins_;
+};
+
+// "?" placeholders outside quotes numbered as "$1", "$2", ...; other text unchanged.
+QString numberedPlaceholders(const QString& statement);
+
+}  // namespace engine
