@@ -41,4 +41,5 @@ void StoreClassFares(ClientDataSet& rows, const ClassFares& fares) {
     for (FareClass fareClass : kFareClasses)
         rows.setMoney(FareClassColumn(fareClass), fares[fareClass]);
     rows.post();
+    rows.mergeChangeLog();
 }

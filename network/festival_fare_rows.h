@@ -17,6 +17,6 @@ QList<FestivalFareRow> FestivalFareRowsOfDate(const wire::DataSet& data, const Q
 
 class ClientDataSet;
 
-// Writes the six fares into the current row of a listing of either fare table, as stored on the
-// server; the row stays current.
+// Writes into the current row of a listing of either fare table the six fares that statements of
+// their own stored on the server; the row stays current and nothing is left to send.
 void StoreClassFares(ClientDataSet& rows, const ClassFares& fares);

@@ -219,6 +219,7 @@ TEST_F(FestivalFareWindow, TheRowEditorStoresARowAndARaiseOfOneClassRoundsToWhol
     EXPECT_EQ(expected[0].fares[FareClass::Fourth], yuan("25"));
     EXPECT_EQ(describe(stored(kMayDay)), describe(expected));
     EXPECT_EQ(describe(listed()), describe(expected));
+    EXPECT_FALSE(query.hasPendingChanges()) << "the listing holds what is stored, nothing to send";
     EXPECT_EQ(describe(stored(kNationalDay)), describe(underDate(fareTableByStopCode(), kNationalDay)))
         << "only the listed date is raised";
 }
