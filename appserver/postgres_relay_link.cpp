@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <set>
 #include <stdexcept>
 
 #include "appserver/relay.h"
@@ -13,6 +14,9 @@
 namespace {
 
 const char* const kChannel = "ticketd_relay";
+// How often a server looks whether the others it heard of still run; one that was killed never
+// says goodbye, and its desks leave the list at the next look.
+constexpr int kLookForGoneServersMs = 3000;
 // Fields of a notification: kind, sending server, then what the kind carries.
 const QChar kSeparator(0x1f);
 
@@ -78,10 +82,15 @@ void PostgresRelayLink::notify(const QString& payload) {
 void PostgresRelayLink::listen() {
     for (;;) {
         pollfd waits[2] = {{PQsocket(listener_), POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        if (poll(waits, 2, -1) < 0)
+        const int ready = poll(waits, 2, kLookForGoneServersMs);
+        if (ready < 0)
             continue;
         if (waits[1].revents != 0)
             return;
+        if (ready == 0) {
+            forgetGoneServers();
+            continue;
+        }
         if (PQconsumeInput(listener_) == 0)
             return;  // the database went away; the servers' sessions notice it too
         while (PGnotify* notification = PQnotifies(listener_)) {
@@ -91,12 +100,35 @@ void PostgresRelayLink::listen() {
     }
 }
 
+// A server's number is the process number of its listening connection, so a number that no
+// connection of the database has any more is a server that is gone.
+void PostgresRelayLink::forgetGoneServers() {
+    if (heard_.empty())
+        return;
+    PGresult* result = PQexec(listener_, "SELECT pid FROM pg_stat_activity");
+    if (PQresultStatus(result) == PGRES_TUPLES_OK) {
+        std::set<quint32> running;
+        for (int row = 0; row < PQntuples(result); ++row)
+            running.insert(static_cast<quint32>(QByteArray(PQgetvalue(result, row, 0)).toUInt()));
+        for (auto it = heard_.begin(); it != heard_.end();) {
+            if (running.count(*it) != 0) {
+                ++it;
+                continue;
+            }
+            relay_.remoteOnline(*it, {});
+            it = heard_.erase(it);
+        }
+    }
+    PQclear(result);
+}
+
 void PostgresRelayLink::receive(const QString& payload) {
     const QStringList fields = payload.split(kSeparator);
     if (fields.size() < 2 || fields.at(1).toUInt() == instance_)
         return;
     const QString& kind = fields.at(0);
     const quint32 sender = fields.at(1).toUInt();
+    heard_.insert(sender);
     if (kind == u"H") {
         relay_.republish();
     } else if (kind == u"L") {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "appserver/relay_link.h"
@@ -31,6 +32,7 @@ class PostgresRelayLink : public RelayLink {
     void notify(const QString& payload);
     void listen();
     void receive(const QString& payload);
+    void forgetGoneServers();
 
     Relay& relay_;
     pg_conn* listener_ = nullptr;
@@ -39,4 +41,5 @@ class PostgresRelayLink : public RelayLink {
     quint32 instance_ = 0;
     int wake_[2] = {-1, -1};
     std::thread thread_;
+    std::set<quint32> heard_;  // the other servers, touched by the listening thread only
 };

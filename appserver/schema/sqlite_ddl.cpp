@@ -1,14 +1,9 @@
 #include "appserver/schema/catalogue.h"
+#include "appserver/schema/ddl_style.h"
 
 namespace schema {
 
 namespace {
-
-QString Quoted(const QString& name) {
-    QString escaped = name;
-    escaped.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + escaped + u'"';
-}
 
 QString SqliteTypeName(ColumnType type) {
     switch (type) {
@@ -27,63 +22,25 @@ QString SqliteTypeName(ColumnType type) {
     return QStringLiteral("TEXT");
 }
 
-QString CreateTable(const Table& table) {
-    QStringList columns;
-    for (const Column& column : table.columns)
-        columns.append(SqliteColumnDefinition(table, column));
-    return QStringLiteral("create table if not exists %1 (%2)")
-        .arg(Quoted(table.name), columns.join(QStringLiteral(", ")));
-}
-
-QString IndexTerm(const QStringList& joinedColumns) {
-    QStringList quoted;
-    for (const QString& column : joinedColumns)
-        quoted.append(Quoted(column));
-    return quoted.join(QStringLiteral("||"));
-}
-
-QString CreateIndex(const Index& index) {
-    QStringList terms;
-    for (const QStringList& term : index.terms)
-        terms.append(IndexTerm(term));
-    QString statement = QStringLiteral("create %1index if not exists %2 on %3 (%4)")
-                            .arg(index.unique ? QStringLiteral("unique ") : QString(), Quoted(index.name),
-                                 Quoted(index.table), terms.join(QStringLiteral(", ")));
-    if (!index.where.isEmpty())
-        statement += QStringLiteral(" where ") + index.where;
-    return statement;
+const ddl::Style& Sqlite() {
+    // AUTOINCREMENT: a number once given is never given again, even after its row is deleted.
+    static const ddl::Style style{SqliteTypeName, QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"), false,
+                                  QStringLiteral("add column")};
+    return style;
 }
 
 }  // namespace
 
 QString SqliteColumnDefinition(const Table& table, const Column& column) {
-    if (column.name == table.autoNumberColumn) {
-        // AUTOINCREMENT: a number once given is never given again, even after its row is deleted.
-        return Quoted(column.name) + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
-    }
-    QString definition = Quoted(column.name) + u' ' + SqliteTypeName(column.type);
-    if (column.notNull)
-        definition += QStringLiteral(" NOT NULL");
-    if (!column.defaultSql.isEmpty())
-        definition += QStringLiteral(" DEFAULT ") + column.defaultSql;
-    return definition;
+    return ddl::ColumnDefinition(Sqlite(), table, column);
 }
 
 QString SqliteAddColumnStatement(const Table& table, const Column& column) {
-    // Rows that exist before the column is added have no value for it, so a required column
-    // without a default is added as an optional one.
-    Column added = column;
-    if (added.defaultSql.isEmpty())
-        added.notNull = false;
-    return QStringLiteral("alter table %1 add column %2")
-        .arg(Quoted(table.name), SqliteColumnDefinition(table, added));
+    return ddl::AddColumnStatement(Sqlite(), table, column);
 }
 
 QStringList SqliteCreateTableStatements() {
-    QStringList statements;
-    for (const Table& table : Tables())
-        statements.append(CreateTable(table));
-    return statements;
+    return ddl::CreateTableStatements(Sqlite());
 }
 
 QStringList SqliteAddMissingColumnStatements(const Table& table, const QStringList& liveColumnNames) {
@@ -99,10 +56,7 @@ QStringList SqliteAddMissingColumnStatements(const Table& table, const QStringLi
 }
 
 QStringList SqliteCreateIndexStatements() {
-    QStringList statements;
-    for (const Index& index : Indexes())
-        statements.append(CreateIndex(index));
-    return statements;
+    return ddl::CreateIndexStatements(Sqlite());
 }
 
 QStringList SqliteCreateStatements() {

@@ -112,4 +112,17 @@ TEST_F(SharedDatabaseTest, TheOnlineListAndMessagesCrossServers) {
               QStringLiteral("op_sd2hos李红: 请回电"));
 }
 
+// A server that was killed never says goodbye; its desks leave the list all the same.
+TEST_F(SharedDatabaseTest, DesksOfAServerThatIsGoneLeaveTheList) {
+    first->relay(QStringLiteral("op_add2co〖1001〗李红"));
+    second->relay(QStringLiteral("op_add2co〖1002〗王芳"));
+    const QString both =
+        pollUntil(*first, [](const QString& reply) { return reply.contains(u"〖1002〗王芳"); });
+    ASSERT_TRUE(both.contains(u"〖1002〗王芳")) << both.toStdString();
+
+    other->stop();
+    EXPECT_EQ(pollUntil(*first, [](const QString& reply) { return reply.startsWith(u"op_addcom"); }),
+              QStringLiteral("op_addcom所有在线人员\r\n〖1001〗李红"));
+}
+
 }  // namespace

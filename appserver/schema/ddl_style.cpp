@@ -1,0 +1,78 @@
+#include "appserver/schema/ddl_style.h"
+
+namespace schema::ddl {
+
+namespace {
+
+QString CreateTable(const Style& style, const Table& table) {
+    QStringList columns;
+    for (const Column& column : table.columns)
+        columns.append(ColumnDefinition(style, table, column));
+    return QStringLiteral("create table if not exists %1 (%2)")
+        .arg(Quoted(table.name), columns.join(QStringLiteral(", ")));
+}
+
+QString IndexTerm(const Style& style, const QStringList& joinedColumns) {
+    QStringList quoted;
+    for (const QString& column : joinedColumns)
+        quoted.append(Quoted(column));
+    const QString term = quoted.join(QStringLiteral("||"));
+    return style.joinedTermsInParentheses && joinedColumns.size() > 1 ? u'(' + term + u')' : term;
+}
+
+QString CreateIndex(const Style& style, const Index& index) {
+    QStringList terms;
+    for (const QStringList& term : index.terms)
+        terms.append(IndexTerm(style, term));
+    QString statement = QStringLiteral("create %1index if not exists %2 on %3 (%4)")
+                            .arg(index.unique ? QStringLiteral("unique ") : QString(), Quoted(index.name),
+                                 Quoted(index.table), terms.join(QStringLiteral(", ")));
+    if (!index.where.isEmpty())
+        statement += QStringLiteral(" where ") + index.where;
+    return statement;
+}
+
+}  // namespace
+
+QString Quoted(const QString& name) {
+    QString escaped = name;
+    escaped.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + escaped + u'"';
+}
+
+QString ColumnDefinition(const Style& style, const Table& table, const Column& column) {
+    if (column.name == table.autoNumberColumn)
+        return Quoted(column.name) + u' ' + style.autoNumber;
+    QString definition = Quoted(column.name) + u' ' + style.typeName(column.type);
+    if (column.notNull)
+        definition += QStringLiteral(" NOT NULL");
+    if (!column.defaultSql.isEmpty())
+        definition += QStringLiteral(" DEFAULT ") + column.defaultSql;
+    return definition;
+}
+
+QString AddColumnStatement(const Style& style, const Table& table, const Column& column) {
+    // Rows that exist before the column is added have no value for it, so a required column
+    // without a default is added as an optional one.
+    Column added = column;
+    if (added.defaultSql.isEmpty())
+        added.notNull = false;
+    return QStringLiteral("alter table %1 %2 %3")
+        .arg(Quoted(table.name), style.addColumn, ColumnDefinition(style, table, added));
+}
+
+QStringList CreateTableStatements(const Style& style) {
+    QStringList statements;
+    for (const Table& table : Tables())
+        statements.append(CreateTable(style, table));
+    return statements;
+}
+
+QStringList CreateIndexStatements(const Style& style) {
+    QStringList statements;
+    for (const Index& index : Indexes())
+        statements.append(CreateIndex(style, index));
+    return statements;
+}
+
+}  // namespace schema::ddl

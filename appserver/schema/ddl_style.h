@@ -1,0 +1,22 @@
+#pragma once
+
+#include "appserver/schema/catalogue.h"
+
+// The statements that make the catalogue's tables, written once for every engine; each engine
+// says how it names types, numbers rows and writes a joined index term.
+namespace schema::ddl {
+
+struct Style {
+    QString (*typeName)(ColumnType type);
+    QString autoNumber;             // the auto-number column's definition after its name
+    bool joinedTermsInParentheses;  // an index term of joined columns is an expression
+    QString addColumn;              // "add column", with "if not exists" where the engine has it
+};
+
+QString Quoted(const QString& name);
+QString ColumnDefinition(const Style& style, const Table& table, const Column& column);
+QString AddColumnStatement(const Style& style, const Table& table, const Column& column);
+QStringList CreateTableStatements(const Style& style);
+QStringList CreateIndexStatements(const Style& style);
+
+}  // namespace schema::ddl
