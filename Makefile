@@ -23,8 +23,8 @@ build: configure
 # PostgreSQL as well (TICKETD_TEST_PG); the cluster is stopped however the tests end.
 test: build
 	@cluster=$$(mktemp -d /tmp/ticketd-pg.XXXXXX); \
-	trap 'scripts/pg-test-cluster stop "$$cluster"' EXIT INT TERM; \
-	if conninfo=$$(scripts/pg-test-cluster start "$$cluster"); then \
+	trap '"$(CURDIR)/scripts/pg-test-cluster" stop "$$cluster"' EXIT INT TERM; \
+	if conninfo=$$("$(CURDIR)/scripts/pg-test-cluster" start "$$cluster"); then \
 	  export TICKETD_TEST_PG="$$conninfo"; \
 	else \
 	  echo "make test: no PostgreSQL cluster here, so the PostgreSQL runs of the server tests are skipped"; \
