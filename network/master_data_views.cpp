@@ -2,6 +2,7 @@
 
 #include <QTableView>
 
+#include "network/Tjrpjform0.h"
 #include "server/client_dataset.h"
 #include "shell/TForm1.h"
 
@@ -50,16 +51,22 @@ void MasterDataView::showForm(bool append) {
         desk_.prompter(),
         [this](const QString& notice) { desk_.broadcastRefresh(notice); },
     };
-    desk_.holdReloads(setup_.rows);
+    RunRecordEditForm(desk_, setup_.rows, append,
+                      [&]() -> std::unique_ptr<RecordEditForm> { return setup_.makeForm(context, &desk_); });
+}
+
+void RunRecordEditForm(TForm1& desk, ClientDataSet& rows, bool append,
+                       const std::function<std::unique_ptr<RecordEditForm>()>& make) {
+    desk.holdReloads(rows);
     {
-        const std::unique_ptr<MasterRecordForm> form = setup_.makeForm(context, &desk_);
+        const std::unique_ptr<RecordEditForm> form = make();
         if (append)
             form->appendRow();
         form->exec();
     }
-    desk_.releaseReloads();
-    if (setup_.rows.recNo() > 0)
-        desk_.grid()->selectRow(setup_.rows.recNo() - 1);
+    desk.releaseReloads();
+    if (rows.recNo() > 0)
+        desk.grid()->selectRow(rows.recNo() - 1);
 }
 
 namespace {
@@ -80,7 +87,7 @@ std::unique_ptr<MasterDataView> RoutesView(TForm1& desk) {
 }
 
 std::unique_ptr<MasterDataView> FaresView(TForm1& desk) {
-    return std::make_unique<MasterDataView>(
+    auto view = std::make_unique<MasterDataView>(
         desk, MasterDataView::Setup{
                   QStringLiteral("各站点及票价(平时价)设定"),
                   desk.tickprice,
@@ -89,6 +96,13 @@ std::unique_ptr<MasterDataView> FaresView(TForm1& desk) {
                   {QStringLiteral("站点编号"), QStringLiteral("站点名称"), QStringLiteral("路程"),
                    QStringLiteral("六类价"), QStringLiteral("五类价"), QStringLiteral("四类价"),
                    QStringLiteral("三类价"), QStringLiteral("二类价"), QStringLiteral("一类价")}});
+    view->setChartAction(
+        {QStringLiteral("设定节日票价"), QStringLiteral("按S可设定节日票价"), QStringLiteral("S"), [&desk] {
+             Tjrpjform0 window(*desk.session().Connection, desk.Query, desk.tickprice, desk.prompter(),
+                               &desk);
+             window.exec();
+         }});
+    return view;
 }
 
 std::unique_ptr<MasterDataView> BaysView(TForm1& desk) {

@@ -55,6 +55,12 @@ class MasterDataView final : public GridModule {
     ChartAction chart_;
 };
 
+// Shows a record edit form made by `make` on the current row of `rows` (on a new appended row with
+// `append`). Refreshes of `rows` from other desks wait until it closes; the grid then shows the row
+// the form was on.
+void RunRecordEditForm(TForm1& desk, ClientDataSet& rows, bool append,
+                       const std::function<std::unique_ptr<RecordEditForm>()>& make);
+
 // The four master tables of the menu "&A.系统设定".
 std::unique_ptr<MasterDataView> RoutesView(TForm1& desk);
 std::unique_ptr<MasterDataView> FaresView(TForm1& desk);

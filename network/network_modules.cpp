@@ -1,6 +1,7 @@
 #include "network/network_modules.h"
 
 #include "network/master_data_views.h"
+#include "network/timetable_view.h"
 #include "shell/TForm1.h"
 #include "shell/menu_map.h"
 
@@ -9,4 +10,6 @@ void RegisterNetworkModules(TForm1& desk) {
     desk.addGridModuleEntry(menu::SystemMenu, menu::Fares, [&desk] { return FaresView(desk); });
     desk.addGridModuleEntry(menu::SystemMenu, menu::Bays, [&desk] { return BaysView(desk); });
     desk.addGridModuleEntry(menu::SystemMenu, menu::Buses, [&desk] { return BusesView(desk); });
+    desk.addGridModuleEntry(menu::TicketMenu, menu::Timetable,
+                            [&desk] { return std::make_unique<TimetableView>(desk); });
 }

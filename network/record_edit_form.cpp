@@ -1,5 +1,7 @@
 #include "network/record_edit_form.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -47,7 +49,6 @@ RecordEditForm::RecordEditForm(const QString& caption, ClientDataSet& rows, Reco
     fields->setFrameShape(QFrame::StyledPanel);
     fieldsLayout_ = new QGridLayout(fields);
     fieldsLayout_->setHorizontalSpacing(10);
-    fieldsLayout_->setColumnStretch(1, 1);
     outer->addWidget(fields, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -109,11 +110,27 @@ void RecordEditForm::buildNavigator(QGridLayout* layout) {
     layout->setColumnStretch(column, 1);
 }
 
+void RecordEditForm::addRow(const QString& label, QWidget* control) {
+    const int row = placed_ / columns_;
+    const int column = placed_ % columns_ * 2;
+    ++placed_;
+    auto* caption = new QLabel(label, this);
+    caption->setBuddy(control);
+    fieldsLayout_->addWidget(caption, row, column, Qt::AlignRight);
+    fieldsLayout_->addWidget(control, row, column + 1);
+    fieldsLayout_->setColumnStretch(column + 1, 1);
+}
+
+void RecordEditForm::bind(const QString& field, const QString& help, QWidget* control,
+                          std::function<void(const ClientDataSet&)> load) {
+    control->setObjectName(field);
+    control->installEventFilter(this);
+    bindings_.append({field, help, control, std::move(load)});
+}
+
 QLineEdit* RecordEditForm::addEdit(const QString& label, const QString& field, const QString& help,
                                    EditKind kind, int maxLength) {
-    const int row = fieldsLayout_->rowCount();
     auto* edit = new QLineEdit(this);
-    edit->setObjectName(field);
     if (maxLength > 0)
         edit->setMaxLength(maxLength);
     if (kind == EditKind::Number) {
@@ -122,21 +139,41 @@ QLineEdit* RecordEditForm::addEdit(const QString& label, const QString& field, c
         edit->setValidator(new QRegularExpressionValidator(numberPattern(type), edit));
     }
     edit->setReadOnly(kind == EditKind::ReadOnly);
-    auto* caption = new QLabel(label, this);
-    caption->setBuddy(edit);
-    fieldsLayout_->addWidget(caption, row, 0, Qt::AlignRight);
-    fieldsLayout_->addWidget(edit, row, 1);
-    edit->installEventFilter(this);
+    addRow(label, edit);
+    bind(field, help, edit, [edit, field](const ClientDataSet& rows) { edit->setText(rows.text(field)); });
     connect(edit, &QLineEdit::textEdited, this,
             [this, field](const QString& text) { editChanged(field, text); });
-    bindings_.append({field, help, edit});
     return edit;
+}
+
+QComboBox* RecordEditForm::addChoice(const QString& label, const QString& field, const QString& help,
+                                     const QStringList& choices) {
+    auto* list = new QComboBox(this);
+    list->addItems(choices);
+    addRow(label, list);
+    bind(field, help, list, [list, field](const ClientDataSet& rows) {
+        list->setCurrentIndex(list->findText(rows.text(field)));
+    });
+    connect(list, &QComboBox::activated, this,
+            [this, list, field] { editChanged(field, list->currentText()); });
+    return list;
+}
+
+QCheckBox* RecordEditForm::addCheck(const QString& caption, const QString& field, const QString& help) {
+    auto* box = new QCheckBox(caption, this);
+    addRow(QString(), box);
+    bind(field, help, box, [box, field](const ClientDataSet& rows) { box->setChecked(rows.boolean(field)); });
+    connect(box, &QCheckBox::clicked, this, [this, field](bool checked) {
+        if (!loading_)
+            session_->setField(field, checked);
+    });
+    return box;
 }
 
 QLineEdit* RecordEditForm::edit(const QString& field) const {
     for (const Binding& binding : bindings_) {
         if (binding.field == field)
-            return binding.edit;
+            return qobject_cast<QLineEdit*>(binding.control);
     }
     return nullptr;
 }
@@ -144,8 +181,10 @@ QLineEdit* RecordEditForm::edit(const QString& field) const {
 void RecordEditForm::loadRow() {
     loading_ = true;
     for (const Binding& binding : bindings_)
-        binding.edit->setText(session_->rows().text(binding.field));
+        binding.load(session_->rows());
     loading_ = false;
+    if (rowShown_)
+        rowShown_();
 }
 
 void RecordEditForm::editChanged(const QString& field, const QString& text) {
@@ -180,7 +219,7 @@ void RecordEditForm::appendRow() {
     session_->append();
     loadRow();
     if (!bindings_.isEmpty())
-        bindings_.first().edit->setFocus();
+        bindings_.first().control->setFocus();
 }
 
 void RecordEditForm::Button2Click() {
@@ -222,7 +261,7 @@ void RecordEditForm::keyPressEvent(QKeyEvent* event) {
 bool RecordEditForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         for (const Binding& binding : bindings_) {
-            if (binding.edit == watched)
+            if (binding.control == watched)
                 StatusPanel->setText(binding.help);
         }
     } else if (event->type() == QEvent::KeyPress) {

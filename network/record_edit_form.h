@@ -8,6 +8,8 @@
 #include "network/record_edit.h"
 
 class Prompter;
+class QCheckBox;
+class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -35,6 +37,8 @@ class RecordEditForm : public QDialog {
     RecordEditSession& session() { return *session_; }
     // Where the form's save comes from; set by the table's form before it is shown.
     void setSave(SaveRow save) { saveRow_ = std::move(save); }
+    // What the form does besides filling its edits whenever it shows a row.
+    void setRowShown(std::function<void()> shown) { rowShown_ = std::move(shown); }
 
     // Appends a row with "+" (the main window's New does the same before showing the form).
     void appendRow();
@@ -56,6 +60,15 @@ class RecordEditForm : public QDialog {
     // has the focus. maxLength 0 leaves the length open.
     QLineEdit* addEdit(const QString& label, const QString& field, const QString& help,
                        EditKind kind = EditKind::Text, int maxLength = 0);
+    // A drop-down list of fixed choices bound to `field`.
+    QComboBox* addChoice(const QString& label, const QString& field, const QString& help,
+                         const QStringList& choices);
+    // A check box bound to a bit field.
+    QCheckBox* addCheck(const QString& caption, const QString& field, const QString& help);
+    // Places a control of the form's own at the next place, beside `label`.
+    void addRow(const QString& label, QWidget* control);
+    // How many label and control pairs stand side by side (one unless a form has many fields).
+    void setColumns(int columns) { columns_ = columns; }
     // Runs `action`, showing a server error to the person instead of letting it escape.
     void guarded(const std::function<void()>& action);
 
@@ -66,8 +79,11 @@ class RecordEditForm : public QDialog {
     struct Binding {
         QString field;
         QString help;
-        QLineEdit* edit;
+        QWidget* control;
+        std::function<void(const ClientDataSet&)> load;
     };
+    void bind(const QString& field, const QString& help, QWidget* control,
+              std::function<void(const ClientDataSet&)> load);
     void buildNavigator(QGridLayout* layout);
     void editChanged(const QString& field, const QString& text);
     void move(void (RecordEditSession::*step)());
@@ -76,7 +92,10 @@ class RecordEditForm : public QDialog {
     Prompter& prompter_;
     std::unique_ptr<RecordEditSession> session_;
     SaveRow saveRow_;
+    std::function<void()> rowShown_;
     QGridLayout* fieldsLayout_ = nullptr;
     QList<Binding> bindings_;
+    int columns_ = 1;
+    int placed_ = 0;
     bool loading_ = false;
 };

@@ -5,7 +5,45 @@
 #include "common/open_stop_rule.h"
 #include "network/trip_code.h"
 #include "server/app_server.h"
+#include "server/record_view.h"
 #include "server/schema_names.h"
+
+namespace {
+
+std::optional<int> count(const RecordView& row, const QString& field) {
+    if (row.text(field).trimmed().isEmpty())
+        return std::nullopt;
+    return static_cast<int>(row.integer(field));
+}
+
+}  // namespace
+
+TripRecord TripRecordFromRow(const RecordView& row) {
+    TripRecord trip;
+    trip.code = row.text(QStringLiteral("车次"));
+    trip.departureTime = row.text(QStringLiteral("发车时间"));
+    trip.gate = row.text(QStringLiteral("检票口"));
+    trip.extraMinutes = count(row, QStringLiteral("加售分钟"));
+    trip.routeCode = row.text(QStringLiteral("行车线路"));
+    trip.routeName = row.text(QStringLiteral("线路名称"));
+    trip.defaultBus = row.text(QStringLiteral("默认客车"));
+    trip.busOfTheDay = row.text(QStringLiteral("进站客车"));
+    trip.cardNumber = row.text(QStringLiteral("IC卡号"));
+    trip.kind = row.text(QStringLiteral("类型"));
+    trip.lastBus = row.boolean(QStringLiteral("末班车"));
+    trip.fareClass = row.text(QStringLiteral("票价类型"));
+    trip.todayState = row.text(QStringLiteral("状态"));
+    trip.firstSeat = count(row, QStringLiteral("起始座号"));
+    trip.sellsToMidwayStops = row.text(QStringLiteral("中途"));
+    trip.bay = row.text(QStringLiteral("停靠站台"));
+    trip.driver = row.text(QStringLiteral("司机"));
+    trip.attendant = row.text(QStringLiteral("跟车员"));
+    trip.routeSheetDays = count(row, QStringLiteral("路单有效期"));
+    trip.runPlan = row.text(QStringLiteral("运行计划"));
+    trip.cardPaused = row.boolean(QStringLiteral("停刷"));
+    trip.openStopRule = row.text(QStringLiteral("开停条件"));
+    return trip;
+}
 
 std::optional<QString> TripSaveRefusal(QStringView code, QStringView departureTime) {
     if (code == kRefusedTripCode) return QStringLiteral("\"0000\",不能使用该编号，请删除本车次资料！");
@@ -63,15 +101,16 @@ TripSaveResult SaveTrip(AppServer& server, const TripRecord& trip, bool isNew) {
     TripSaveResult result;
     result.refusal = TripSaveRefusal(trip.code, trip.departureTime);
     if (result.refusal) return result;
+    QStringList statements;
     if (isNew) {
         if (!server.open(provider::Query, TripCodeLookup(trip.code)).rows.isEmpty()) {
             result.refusal = TripCodeTakenMessage(trip.code);
             result.codeTaken = true;
             return result;
         }
-        server.ExeSql1(NewTripInsert(trip.code));
+        statements.append(NewTripInsert(trip.code));
     }
-    server.ExeSql2(TripUpdate(trip));
-    result.refreshReply = server.Send_Get_Data(kTimetableRefreshNotice);
+    statements.append(TripUpdate(trip));
+    server.ExecBatch(statements);
     return result;
 }

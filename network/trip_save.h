@@ -5,6 +5,7 @@
 #include <optional>
 
 class AppServer;
+class RecordView;
 
 // One row of the timetable (站台客车) as the trip form saves it. The counts are empty while their
 // edits are empty; the save gives them their defaults.
@@ -33,6 +34,9 @@ struct TripRecord {
     QString openStopRule;       // 开停条件, default "E"
 };
 
+// The trip as a row of the timetable holds it; empty counts stay empty.
+TripRecord TripRecordFromRow(const RecordView& row);
+
 // Why a trip cannot be saved: the refused code "0000", a code that is not four characters of one
 // of the two kinds, or a departure time that is not "HH:MM". Nothing when it can be saved.
 std::optional<QString> TripSaveRefusal(QStringView code, QStringView departureTime);
@@ -52,9 +56,9 @@ inline const QString kTimetableRefreshNotice = QStringLiteral("op_sd2allRefleshd
 struct TripSaveResult {
     std::optional<QString> refusal;  // the message to show; nothing was written
     bool codeTaken = false;          // the code edit is to hold kRefusedTripCode
-    QString refreshReply;            // the broadcast's reply, for the message dispatcher
 };
 
-// Saves a trip as the trip form does: the checks, then for a new trip the look-up of its code and
-// the insert, then the update of every column and the timetable broadcast.
+// Saves a trip as the trip form does: the checks, then for a new trip the look-up of its code,
+// then the insert and the update of every column as one group, so a new trip is never left with
+// its placeholder values. The broadcast (kTimetableRefreshNotice) is left to the caller.
 TripSaveResult SaveTrip(AppServer& server, const TripRecord& trip, bool isNew);

@@ -3,6 +3,8 @@
 #include <QCborValue>
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
+#include <numeric>
 #include <stdexcept>
 
 #include "server/app_server.h"
@@ -167,6 +169,25 @@ void ClientDataSet::setFilter(RowFilter filter) {
 
 void ClientDataSet::clearFilter() {
     setFilter(nullptr);
+}
+
+void ClientDataSet::sortBy(const QString& field) {
+    requireBrowse("sortBy");
+    const int column = RecordView::requireIndex(fields_, field);
+    const wire::FieldType type = fields_[column].type;
+    const int currentRow = cursor_ < 0 ? -1 : visible_[cursor_];
+    QList<int> order(rows_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int left, int right) {
+        return RecordView::cellText(type, rows_[left].values.value(column)) <
+               RecordView::cellText(type, rows_[right].values.value(column));
+    });
+    QList<Row> sorted;
+    sorted.reserve(rows_.size());
+    for (int index : order)
+        sorted.append(std::move(rows_[index]));
+    rows_ = std::move(sorted);
+    resetVisible(static_cast<int>(order.indexOf(currentRow)), 0);
 }
 
 bool ClientDataSet::FindRecord(const QString& field, bool keepPosition, const QString& value) {

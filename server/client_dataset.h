@@ -78,6 +78,10 @@ public:
     void clearFilter();
     bool isFiltered() const { return static_cast<bool>(filter_); }
 
+    // Orders the rows by the text of a field (rows with equal texts keep their order); the cursor
+    // stays on its row.
+    void sortBy(const QString& field);
+
     // Looks among the visible rows for the first whose field equals value exactly, letter case
     // ignored. With keepPosition the cursor stays on the row found; otherwise, and when nothing is
     // found, the cursor stays where it was. Nothing is redrawn during the search.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include "network/Tstabusform.h"
 #include "network/master_record_forms.h"
 #include "network/network_modules.h"
 #include "server/app_server.h"
@@ -50,6 +52,9 @@ class MasterDataWindows : public ::testing::Test {
             seen = true;
             QApplication::setActiveWindow(form);
             fill(*form);
+            // A form that a failed step left up is closed, so the test goes on to report it.
+            if (form->isVisible())
+                form->reject();
         });
         action();
         EXPECT_TRUE(seen);
@@ -59,7 +64,7 @@ class MasterDataWindows : public ::testing::Test {
     static void type(RecordEditForm& form, const QString& field, const QString& text) {
         QLineEdit* edit = form.edit(field);
         edit->setText(text);
-        emit edit->textEdited(text);
+        emit edit->textEdited(edit->text());
     }
 
     static QString shown(TForm1& window, int row, const QString& field) {
@@ -186,6 +191,68 @@ TEST_F(MasterDataWindows, TheBusFormKeepsTheCardNumberOutOfReachAndMovesWithTheN
                   .value(0)
                   .toString(),
               u"13800000000");
+}
+
+TEST_F(MasterDataWindows, ANewTripIsEnteredWithItsRouteAndBusAndGetsTheNeverSoldRuleWhenNoneIsChosen) {
+    RecordingPrompter prompter;
+    auto deskA = desk(prompter);
+    deskA->window->menuAction(menu::TicketMenu, menu::Timetable)->trigger();
+    ASSERT_EQ(deskA->window->titleText(), u"班次管理及报班");
+    EXPECT_TRUE(deskA->window->toolButton(ToolAction::Chart)->isEnabled());
+    EXPECT_EQ(deskA->window->toolButton(ToolAction::Chart)->toolTip(), u"数据刷新");
+
+    withForm<Tstabusform>(
+        [&] { deskA->window->runToolAction(ToolAction::Add); },
+        [&](Tstabusform& form) {
+            QLineEdit* code = form.edit(QStringLiteral("车次"));
+            EXPECT_FALSE(code->isReadOnly());
+            // A letter first needs "00" last: the code becomes the refused one.
+            type(form, QStringLiteral("车次"), QStringLiteral("A1B0"));
+            emit code->editingFinished();
+            EXPECT_EQ(prompter.informations.value(0),
+                      u"后两位必须为00\n设为无座票班次时，必须字母开头，后两位为00  如：A100，AB00");
+            EXPECT_EQ(code->text(), u"0000");
+            type(form, QStringLiteral("车次"), QStringLiteral("a100"));
+            EXPECT_EQ(code->text(), u"A100");
+            emit code->editingFinished();
+            type(form, QStringLiteral("发车时间"), QStringLiteral("21:40"));
+            auto* route = form.findChild<QComboBox*>(QStringLiteral("行车线路"));
+            route->setCurrentIndex(route->findText(QStringLiteral("1002")));
+            emit route->activated(route->currentIndex());
+            EXPECT_EQ(form.edit(QStringLiteral("线路名称"))->text(), u"深圳班");
+            EXPECT_EQ(form.StatusPanel->text(), u"东莞\\深圳");
+            auto* bus = form.findChild<QComboBox*>(QStringLiteral("进站客车"));
+            bus->setCurrentIndex(bus->findText(QStringLiteral("12302")));
+            emit bus->activated(bus->currentIndex());
+            EXPECT_EQ(form.edit(QStringLiteral("司机"))->text(), u"刘海 赵明");
+            form.Button2->click();
+        });
+    const wire::DataSet stored = deskA->window->session().Connection->open(
+        provider::Query,
+        QStringLiteral(
+            "select 发车时间, 线路名称, 进站客车, 司机, 开停条件, 起始座号, 路单有效期 from 站台客车 "
+            "where 车次='A100'"));
+    ASSERT_EQ(stored.rows.size(), 1) << prompter.errors.join(u'\n').toStdString()
+                                     << prompter.informations.join(u'\n').toStdString();
+    QStringList cells;
+    for (const QVariant& cell : stored.rows[0])
+        cells.append(cell.toString());
+    EXPECT_EQ(cells, (QStringList{QStringLiteral("21:40"), QStringLiteral("深圳班"), QStringLiteral("12302"),
+                                  QStringLiteral("刘海 赵明"), QStringLiteral("E"), QStringLiteral("1"),
+                                  QStringLiteral("1")}));
+
+    // The same code again is refused and turns into the refused code.
+    prompter.informations.clear();
+    withForm<Tstabusform>([&] { deskA->window->runToolAction(ToolAction::Add); },
+                          [&](Tstabusform& form) {
+                              type(form, QStringLiteral("车次"), QStringLiteral("A100"));
+                              type(form, QStringLiteral("发车时间"), QStringLiteral("22:00"));
+                              form.Button2->click();
+                              EXPECT_EQ(form.edit(QStringLiteral("车次"))->text(), u"0000");
+                              form.reject();
+                          });
+    EXPECT_EQ(prompter.informations,
+              QStringList{QStringLiteral("[A100]该车次编号已被使用，请改用其它编号！")});
 }
 
 }  // namespace

@@ -136,15 +136,14 @@ TripRecord newTrip(const QString& code, const QString& time) {
     return trip;
 }
 
-TEST(SaveTrip, NewTripIsInsertedThenCompletedAndAnnounced) {
+TEST(SaveTrip, NewTripIsInsertedAndCompletedInOneGroup) {
     StationServer server;
     const TripSaveResult saved = SaveTrip(server, newTrip(QStringLiteral("A100"), QStringLiteral("07:30")), true);
     EXPECT_FALSE(saved.refusal.has_value());
-    EXPECT_EQ(server.calls.size(), 4);
+    EXPECT_EQ(server.calls.size(), 2);
     EXPECT_TRUE(server.calls.value(0).startsWith(u"Open: select 车次 from 站台客车"));
-    EXPECT_TRUE(server.calls.value(1).startsWith(u"ExeSql1: insert into 站台客车"));
-    EXPECT_TRUE(server.calls.value(2).startsWith(u"ExeSql2: update 站台客车"));
-    EXPECT_EQ(server.calls.value(3), u"Send_Get_Data: op_sd2allRefleshdb_stabus");
+    EXPECT_TRUE(server.calls.value(1).startsWith(u"ExecBatch: insert into 站台客车"));
+    EXPECT_TRUE(server.calls.value(1).contains(u"; update 站台客车"));
     EXPECT_EQ(server.rowTexts(QStringLiteral("select 车次,发车时间,状态,开停条件,起始座号,加售分钟,路单有效期,末班车,停刷 from 站台客车")),
               QStringList{"A100|07:30|开|E|1|0|1|0|0"});
 
@@ -158,7 +157,7 @@ TEST(SaveTrip, NewTripIsInsertedThenCompletedAndAnnounced) {
     edited.openStopRule = QStringLiteral("D06,20");
     server.calls.clear();
     EXPECT_FALSE(SaveTrip(server, edited, false).refusal.has_value());
-    EXPECT_EQ(server.calls.size(), 2);
+    EXPECT_EQ(server.calls.size(), 1);
     EXPECT_EQ(server.rowTexts(QStringLiteral("select 发车时间,开停条件 from 站台客车")), QStringList{"09:00|D06,20"});
 }
 
