@@ -13,7 +13,6 @@ class PostgresWriter : public SqlWriter {
     QString placeholder(int number) const override;
     QString untypedPlaceholder(int number, ValueType type) const override;
     bool groupsBySelectedPosition() const override { return true; }
-    bool namesExpressionColumns() const override { return true; }
     void writeLeft(const Expression& text, const Expression& count) override;
     void writeRight(const Expression& text, const Expression& count) override;
     void writeCharindex(const Expression& needle, const Expression& haystack) override;

@@ -66,6 +66,8 @@ void SqlWriter::writeUntypedLiteral(const Expression& expression) {
                               expression.inYuan ? ValueType::Number : expression.type));
 }
 
+// The literals' values play no part in the match: a statement whose group term differs from a
+// result column only in a literal's value is grouped by the result column.
 void SqlWriter::writeGroupOrOrderTerm(const Expression& term, const std::vector<SelectItem>& items) {
     if (groupsBySelectedPosition() && holdsLiteral(term)) {
         for (size_t i = 0; i < items.size(); ++i) {
@@ -131,8 +133,10 @@ void SqlWriter::writeSelectCore(const SelectCore& core, bool withTop) {
             writeExpression(*item.expression);
         QString alias = item.alias.isEmpty() ? item.nameAsWritten : item.alias;
         const Expression::Kind kind = item.expression->kind;
-        if (alias.isEmpty() && namesExpressionColumns() && kind != Expression::Kind::Column &&
-            kind != Expression::Kind::Star && !item.written.isEmpty()) {
+        // An unnamed result column that is not a plain column is named as the statement wrote it;
+        // each engine would name it otherwise (after the translated text, or after the function).
+        if (alias.isEmpty() && kind != Expression::Kind::Column && kind != Expression::Kind::Star &&
+            !item.written.isEmpty()) {
             alias = item.written;
             namesHoldLiterals_ = namesHoldLiterals_ || item.writtenHasLiteral;
         }

@@ -43,8 +43,6 @@ class SqlWriter {
     // written as that column's position: an engine that binds each literal apart would otherwise
     // see two different expressions.
     virtual bool groupsBySelectedPosition() const { return false; }
-    // An unnamed result column that is not a plain column is named as the statement wrote it.
-    virtual bool namesExpressionColumns() const { return false; }
 
     void append(QStringView text) { sql_ += text; }
     void writeName(const QString& name) { sql_ += quotedName(name); }

@@ -24,8 +24,8 @@ TEST(TranslationCache, StatementsDifferingOnlyInLiteralsShareOneTranslation) {
 
 TEST(TranslationCache, ALiteralUsedTwiceIsBoundTwice) {
     Translator translator(Target::Sqlite);
-    const auto first = translator.translate(u"select right(票号,6) from 已售车票");
-    const auto second = translator.translate(u"select right(票号,2) from 已售车票");
+    const auto first = translator.translate(u"select right(票号,6) as 尾号 from 已售车票");
+    const auto second = translator.translate(u"select right(票号,2) as 尾号 from 已售车票");
     EXPECT_EQ(first.sql, second.sql);
     EXPECT_EQ(first.parameters, QVariantList({6, 6}));
     EXPECT_EQ(second.parameters, QVariantList({2, 2}));

@@ -115,6 +115,12 @@ TEST_F(Statements, ResultColumnsKeepTheSpellingOfTheStatement) {
     database.translateAndRun(u"insert into DeskList (DATE0,CCNO,DESK,SSUM) values('08-05-07','8003','0',1)");
     database.translateAndRun(u"select ccno,D.ssum,DESK as 座位 from desklist D");
     EXPECT_EQ(database.columnNames(), QStringList({u"ccno"_qs, u"ssum"_qs, u"座位"_qs}));
+    // Expressions are named as written, with the literal of this statement and not of the last
+    // statement of the same shape.
+    database.translateAndRun(u"select count(*),sum(ssum),left(date0,5) from desklist group by left(date0,5)");
+    EXPECT_EQ(database.columnNames(), QStringList({u"count(*)"_qs, u"sum(ssum)"_qs, u"left(date0,5)"_qs}));
+    database.translateAndRun(u"select count(*),sum(ssum),left(date0,2) from desklist group by left(date0,2)");
+    EXPECT_EQ(database.columnNames(), QStringList({u"count(*)"_qs, u"sum(ssum)"_qs, u"left(date0,2)"_qs}));
 }
 
 TEST_F(Statements, SubSelectsAfterInNotInAndExists) {
