@@ -16,7 +16,9 @@
 #include "network/master_record_forms.h"
 #include "network/network_modules.h"
 #include "server/app_server.h"
+#include "server/client_dataset.h"
 #include "server/schema_names.h"
+#include "shell/grid_module.h"
 #include "shell/menu_map.h"
 #include "tests/shell/logged_in_desk.h"
 #include "tests/support/desk_window.h"
@@ -253,6 +255,29 @@ TEST_F(MasterDataWindows, ANewTripIsEnteredWithItsRouteAndBusAndGetsTheNeverSold
                           });
     EXPECT_EQ(prompter.informations,
               QStringList{QStringLiteral("[A100]该车次编号已被使用，请改用其它编号！")});
+}
+
+TEST_F(MasterDataWindows, ATripWithTicketsIsKeptAndOneWithoutIsDeleted) {
+    RecordingPrompter prompter;
+    auto deskA = desk(prompter);
+    AppServer& server = *deskA->window->session().Connection;
+    server.ExeSql1(
+        QStringLiteral("insert into 已售车票 (票号,车次,乘车日期,座位号,数量,标志) "
+                       "values('000100000001','1101','2026-01-05','01',1,'售票')"));
+    deskA->window->menuAction(menu::TicketMenu, menu::Timetable)->trigger();
+    const int trips = deskA->window->grid()->model()->rowCount();
+    for (const QString& trip : {QStringLiteral("1101"), QStringLiteral("1102")}) {
+        ASSERT_TRUE(
+            deskA->window->openGridModule()->dataSet().FindRecord(QStringLiteral("车次"), true, trip));
+        deskA->window->runToolAction(ToolAction::Delete);
+    }
+    EXPECT_EQ(prompter.errors, QStringList{QStringLiteral("不能“删除”本车次，因为本车次已有售票记录!!")});
+    EXPECT_EQ(deskA->window->grid()->model()->rowCount(), trips - 1);
+    EXPECT_EQ(
+        server
+            .open(provider::Query, QStringLiteral("select 车次 from 站台客车 where 车次 in ('1101','1102')"))
+            .rows.size(),
+        1);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "network/trip_delete.h"
 #include "tests/network/station_server.h"
 #include "tests/support/qt_print.h"
 
@@ -40,15 +39,6 @@ TEST_F(TripTickets, SummaryCountsSoldCheckingAndSent) {
     EXPECT_EQ(none.line(), u"共售出：0    正在检：0    未检：0    已发送：0");
 
     EXPECT_EQ(server.rowTexts(TripTicketsFromQuery(QDate(2008, 5, 8), u"0800")).size(), 1);
-}
-
-TEST_F(TripTickets, TripWithTicketsIsKeptWhenTheDatabaseChecks) {
-    server.database.translateAndRun(u"insert into 站台客车 (车次,状态) values('0800','开'),('1000','开')");
-    EXPECT_EQ(DeleteTrip(server, u"0800", true), u"不能“删除”本车次，因为本车次已有售票记录!!");
-    EXPECT_FALSE(DeleteTrip(server, u"1000", true).has_value());
-    EXPECT_EQ(server.rowTexts(QStringLiteral("select 车次 from 站台客车")), QStringList{"0800"});
-    EXPECT_FALSE(DeleteTrip(server, u"0800", false).has_value());
-    EXPECT_TRUE(server.rowTexts(QStringLiteral("select 车次 from 站台客车")).isEmpty());
 }
 
 }  // namespace
