@@ -7,9 +7,14 @@ void DayChangeWatch::beforeRequest(engine::Connection& db, dialect::Translator& 
     if (doneDay_.load() == today.toJulianDay() || db.inTransaction())
         return;
     try {
-        if (day_change::changeDayIfDue(db, translation, today) == day_change::Outcome::Changed)
-            log.write(QStringLiteral("timetable turned to %1").arg(today.toString(Qt::ISODate)));
+        const bool turned =
+            day_change::changeDayIfDue(db, translation, today) == day_change::Outcome::Changed;
         doneDay_.store(today.toJulianDay());
+        if (turned) {
+            log.write(QStringLiteral("timetable turned to %1").arg(today.toString(Qt::ISODate)));
+            if (dayTurned_)
+                dayTurned_();
+        }
     } catch (const std::exception& error) {
         log.write(QStringLiteral("day change to %1 failed: %2")
                       .arg(today.toString(Qt::ISODate), QString::fromUtf8(error.what())));

@@ -122,7 +122,8 @@ int main(int argc, char* argv[]) {
         relay.attach(relayLink.get());
     }
     LockTable locks{std::chrono::seconds(options.lockLeaseSeconds)};
-    DayChangeWatch dayChange;
+    // Desks reload the timetable they show once it has turned to the new day.
+    DayChangeWatch dayChange([&relay] { relay.announce(QStringLiteral("Refleshdb_stabus")); });
     ServerContext context{engine, translation, relay, locks, log, dayChange};
     Listener listener(context, options.maxConnections);
     if (!listener.listen(options.address, options.port)) {

@@ -140,6 +140,11 @@ QString Relay::handle(quint64 client, const QString& text) {
     return nextFor(client);
 }
 
+void Relay::announce(const QString& message) {
+    std::lock_guard guard(mutex_);
+    sendToEverybody(0, message);
+}
+
 QString Relay::nextFor(quint64 client) {
     const auto mailbox = mailboxes_.find(client);
     if (mailbox == mailboxes_.end() || mailbox->pending.empty())

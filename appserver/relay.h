@@ -36,6 +36,8 @@ class Relay {
 
     // The reply to one Send_Get_Data text from this client.
     QString handle(quint64 client, const QString& text);
+    // A message of the server's own to every desk on line, on every server.
+    void announce(const QString& message);
 
   private:
     using Entry = RelayLink::Entry;  // text: 〖code〗name; client: this server's number or another's

@@ -32,6 +32,7 @@
 #include "shell/grid_search.h"
 #include "shell/login_logic.h"
 #include "shell/menu_map.h"
+#include "shell/messaging.h"
 #include "shell/module_gate.h"
 #include "shell/notice.h"
 #include "shell/operation_log.h"
@@ -972,7 +973,7 @@ void TForm1::releaseReloads() {
 }
 
 void TForm1::broadcastRefresh(const QString& notice) {
-    session_.expectEcho(notice);
+    session_.expectEcho(notice.startsWith(kToEverybody) ? notice.mid(kToEverybody.size()) : notice);
     sendToServer(notice);
 }
 

@@ -14,7 +14,7 @@ std::optional<QString> OutgoingMessage(Session& session, const QString& typed, i
     const QString body = isOrder ? text : QStringLiteral("【") + session.OperatorName + QStringLiteral("】说：") + text;
     if (chosenEntry <= 0) {
         if (isOrder) session.expectEcho(text);
-        return QStringLiteral("op_sd2all") + body;
+        return kToEverybody + body;
     }
     // An order to one desk does not come back here, so nothing is expected back.
     return QStringLiteral("op_sd2oth") + SpacePad(chosenEntry, 6) + body;

@@ -1,5 +1,6 @@
 #include <QStringList>
 
+#include "appserver/relay.h"
 #include "tests/appserver/station_test.h"
 
 namespace {
@@ -138,6 +139,30 @@ TEST_F(BackupRelayTest, BackupServerSaysSoEvenBeforeLogin) {
     WireClient client;
     ASSERT_TRUE(client.connectTo(server.host(), server.port()));
     EXPECT_EQ(client.relay(QStringLiteral("CheckIsServerd")), QStringLiteral("IsServerd"));
+}
+
+}  // namespace
+
+namespace {
+
+// The server's own announcement (the timetable turned to a new day) waits for every desk on line,
+// and for nobody who has not announced itself.
+TEST(RelayAnnouncement, ReachesEveryDeskOnLineOnce) {
+    Relay relay(Relay::Options{});
+    for (quint64 client : {1, 2, 3})
+        relay.connect(client);
+    relay.handle(1, QStringLiteral("op_add2co〖1001〗李红"));
+    relay.handle(2, QStringLiteral("op_add2co〖1002〗王芳"));
+    for (quint64 client : {1, 2, 3}) {
+        while (!relay.handle(client, kPoll).isEmpty()) {
+        }
+    }
+    relay.announce(QStringLiteral("Refleshdb_stabus"));
+    for (quint64 client : {1, 2}) {
+        EXPECT_EQ(relay.handle(client, kPoll), u"Refleshdb_stabus");
+        EXPECT_EQ(relay.handle(client, kPoll), QString());
+    }
+    EXPECT_EQ(relay.handle(3, kPoll), QString());
 }
 
 }  // namespace

@@ -114,7 +114,11 @@ TEST_F(MasterDataWindows, ARouteEnteredOnOneDeskAppearsOnAnotherWithoutARestart)
         return deskB->window->grid()->model()->rowCount() == 4;
     }));
     EXPECT_EQ(shown(*deskB->window, 3, QStringLiteral("沿途停靠站")), u"清远\\佛山");
-    // The saving desk skipped its own echo: its row is where it was.
+    // The saving desk knows its own echo when it comes back and skips only that.
+    ASSERT_TRUE(WaitUntil([&] {
+        deskA->window->sendToServer(QStringLiteral("If_on_line"));
+        return !deskA->window->session().IgnoreNextBroadcast;
+    }));
     EXPECT_EQ(deskA->window->grid()->model()->rowCount(), 4);
 }
 
