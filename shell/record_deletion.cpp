@@ -126,10 +126,12 @@ bool RecordDeletion::deleteCurrent(ClientDataSet& grid, const QString& module) {
         }
     }
     const QStringList statements = rule->statements(grid);
-    // Dependent rows (festival fares) go first.
-    for (int i = 0; i + 1 < statements.size(); ++i)
-        server_.ExeSql4(statements[i]);
-    server_.ExeSql5(statements.last());
+    // Dependent rows (festival fares) go first, in the same group, so a stop is never left half
+    // deleted.
+    if (statements.size() == 1)
+        server_.ExeSql5(statements.first());
+    else
+        server_.ExecBatch(statements);
     grid.deleteRecord();
     return true;
 }

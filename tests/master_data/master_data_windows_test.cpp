@@ -261,6 +261,26 @@ TEST_F(MasterDataWindows, ANewTripIsEnteredWithItsRouteAndBusAndGetsTheNeverSold
               QStringList{QStringLiteral("[A100]该车次编号已被使用，请改用其它编号！")});
 }
 
+TEST_F(MasterDataWindows, ADeletedStopTakesItsFestivalFaresAlong) {
+    RecordingPrompter prompter;
+    auto deskA = desk(prompter);
+    AppServer& server = *deskA->window->session().Connection;
+    server.ExeSql1(QStringLiteral(
+        "insert into 票价表节日 (调价日期,站点编号,站点名称,一类价) values('20270101','755','深圳',90)"));
+    open(*deskA->window, menu::Fares);
+    ASSERT_TRUE(deskA->window->openGridModule()->dataSet().FindRecord(QStringLiteral("站点编号"), true,
+                                                                      QStringLiteral("755")));
+    deskA->window->runToolAction(ToolAction::Delete);
+    for (const QString& table : {QStringLiteral("票价表"), QStringLiteral("票价表节日")}) {
+        EXPECT_TRUE(server
+                        .open(provider::Query, QStringLiteral("select * from ") + table +
+                                                   QStringLiteral(" where 站点编号='755'"))
+                        .rows.isEmpty())
+            << table.toStdString();
+    }
+    EXPECT_EQ(deskA->window->grid()->model()->rowCount(), 9);
+}
+
 TEST_F(MasterDataWindows, ATripWithTicketsIsKeptAndOneWithoutIsDeleted) {
     RecordingPrompter prompter;
     auto deskA = desk(prompter);
