@@ -182,9 +182,10 @@ TForm1::TForm1(Settings& settings, Machine& machine, Prompter& prompter, const Q
     CheckTimer.setInterval(kClockGuardMillis);
     connect(&CheckTimer, &QTimer::timeout, this, &TForm1::CheckTimerTimer);
     const std::pair<ClientDataSet*, const char16_t*> named[] = {
-        {&Sysdata, u"Sysdata"}, {&depinf, u"depinf"},       {&Query, u"Query"},     {&Query3, u"Query3"},
-        {&Led, u"Led"},         {&operater, u"operater"},   {&modright, u"modright"}, {&roads, u"roads"},
-        {&tickprice, u"tickprice"}, {&station, u"station"}, {&bus, u"bus"},         {&stabus, u"stabus"}};
+        {&Sysdata, u"Sysdata"},   {&depinf, u"depinf"}, {&Query, u"Query"},
+        {&Query3, u"Query3"},     {&Led, u"Led"},       {&operater, u"operater"},
+        {&modright, u"modright"}, {&roads, u"roads"},   {&tickprice, u"tickprice"},
+        {&station, u"station"},   {&bus, u"bus"},       {&stabus, u"stabus"}};
     for (const auto& [dataset, name] : named) {
         dataset->setObjectName(QString::fromUtf16(name));
         registerDataset(*dataset);
@@ -932,8 +933,8 @@ bool TForm1::reloadMasterTable(const QString& tag) {
         const char16_t* key;
     };
     static constexpr Cached kCached[] = {
-        {u"_stabus", u"stabus", u"车次"},       {u"_roads", u"roads", u"线路编号"},
-        {u"_station", u"station", u"站台卡位"}, {u"_Busdb", u"bus", u"客车编号"},
+        {u"_stabus", u"stabus", u"车次"},          {u"_roads", u"roads", u"线路编号"},
+        {u"_station", u"station", u"站台卡位"},    {u"_Busdb", u"bus", u"客车编号"},
         {u"_tkPrices", u"tickprice", u"站点编号"},
     };
     for (const Cached& cached : kCached) {
@@ -1008,7 +1009,8 @@ void TForm1::endProgram() {
     ClientSck.stop();
     CheckTimer.stop();
     // An ordered end: the open module is closed first, so its log row gets its exit time.
-    if (session_.CurrentModule != OperationLog::kNoModule) ResetWorkspace(0);
+    if (session_.CurrentModule != OperationLog::kNoModule)
+        ResetWorkspace(0);
     endProgram_(0);
 }
 
