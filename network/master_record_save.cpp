@@ -146,6 +146,12 @@ MasterSaveResult SaveMasterRecord(AppServer& server, const MasterTable& table, c
     result.refusal = notANumber(table, row);
     if (result.refusal)
         return result;
+    const auto keyTaken = [&] {
+        return !table.placeholder.isEmpty() &&
+               !server.open(provider::Query, KeyLookup(table, key)).rows.isEmpty();
+    };
+    const QString takenMessage = QStringLiteral("[") + key + QStringLiteral("]该") + table.keyField +
+                                 QStringLiteral("已被使用，请改用其它编号！");
     QStringList statements;
     QString addressedBy = state.KeyBeforeEdit;
     if (state.AppendPending) {
@@ -153,16 +159,19 @@ MasterSaveResult SaveMasterRecord(AppServer& server, const MasterTable& table, c
             state.AppendPending = false;
             return result;
         }
-        if (!table.placeholder.isEmpty() &&
-            !server.open(provider::Query, KeyLookup(table, key)).rows.isEmpty()) {
+        if (keyTaken()) {
             state.AppendPending = false;
-            result.refusal = QStringLiteral("[") + key + QStringLiteral("]该") + table.keyField +
-                             QStringLiteral("已被使用，请改用其它编号！");
+            result.refusal = takenMessage;
             result.codeTaken = true;
             return result;
         }
         statements.append(NewRowInsert(table, row));
         addressedBy = key;
+    } else if (key != addressedBy && keyTaken()) {
+        // Renaming onto another row's code would merge the two rows' references: refused, and the
+        // typed code stays for the person to correct.
+        result.refusal = takenMessage;
+        return result;
     }
     statements.append(RowUpdate(table, row, addressedBy));
     if (key != addressedBy)

@@ -53,9 +53,10 @@ QString NewRowInsert(const MasterTable& table, const RecordView& row);
 QString RowUpdate(const MasterTable& table, const RecordView& row, const QString& keyBeforeEdit);
 QStringList KeyChangeUpdates(const MasterTable& table, const QString& newKey, const QString& keyBeforeEdit);
 
-// Saves the current row of a master table's edit form: the placeholder and duplicate checks, then
-// the insert (for a pending new row), the update and the key change as one group, all or none.
-// The broadcast is left to the caller. A server error leaves the state as it was before the save,
+// Saves the current row of a master table's edit form: the placeholder and duplicate checks (for a
+// new row, and for a row whose key was changed to one in use), then the insert (for a pending new
+// row), the update and the key change as one group, all or none. The broadcast is left to the
+// caller. A server error leaves the state as it was before the save,
 // so the row can be saved again.
 MasterSaveResult SaveMasterRecord(AppServer& server, const MasterTable& table, const RecordView& row,
                                   RecordEditState& state);

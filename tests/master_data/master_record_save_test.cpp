@@ -91,6 +91,16 @@ TEST_F(MasterRecordSave, ANewRouteIsInsertedAndCompletedAndARenamedRouteTakesIts
     EXPECT_EQ(column(QStringLiteral("select 线路名称 from 行车线路表 where 线路编号='1009'")),
               QStringList{QStringLiteral("广州班")});
     EXPECT_EQ(state.KeyBeforeEdit, u"1009");
+
+    // Renaming onto a code in use is refused before anything is written.
+    session->setField(QStringLiteral("线路编号"), QStringLiteral("1002"));
+    const MasterSaveResult taken = save(RoutesTable(), roads);
+    EXPECT_EQ(taken.refusal, u"[1002]该线路编号已被使用，请改用其它编号！");
+    EXPECT_FALSE(taken.codeTaken);
+    EXPECT_EQ(column(QStringLiteral("select 线路名称 from 行车线路表 where 线路编号='1002'")),
+              QStringList{QStringLiteral("深圳班")});
+    EXPECT_EQ(column(QStringLiteral("select count(*) from 行车线路表 where 线路编号='1009'")),
+              QStringList{"1"});
 }
 
 TEST_F(MasterRecordSave, ATakenStopCodeTurnsIntoThePlaceholderWhichCannotBeSavedAndEmptyNumbersAreZero) {
