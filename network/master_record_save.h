@@ -56,7 +56,6 @@ QStringList KeyChangeUpdates(const MasterTable& table, const QString& newKey, co
 // Saves the current row of a master table's edit form: the placeholder and duplicate checks (for a
 // new row, and for a row whose key was changed to one in use), then the insert (for a pending new
 // row), the update and the key change as one group, all or none. The broadcast is left to the
-// caller. A server error leaves the state as it was before the save,
-// so the row can be saved again.
+// caller. A server error leaves the state as it was before the save, so the row can be saved again.
 MasterSaveResult SaveMasterRecord(AppServer& server, const MasterTable& table, const RecordView& row,
                                   RecordEditState& state);
