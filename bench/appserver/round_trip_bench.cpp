@@ -4,21 +4,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDate>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "appserver/database_setup.h"
 #include "appserver/dialect/translator.h"
 #include "appserver/engine/sqlite/sqlite_engine.h"
-#include "protocol/frame.h"
-#include "protocol/message.h"
+#include "bench/support/bench_main.h"
+#include "bench/support/desk.h"
 #include "tests/support/server_fixture.h"
 
 namespace {
@@ -44,47 +41,16 @@ const QString kCountSale = QStringLiteral("update desklist set ssum=ssum+1 where
 const QString kSeedBus = QStringLiteral("insert into 客车 (客车编号,客车名称,座位数) values('A1','金龙',45)");
 const QString kSeedCounter = QStringLiteral("insert into DeskList (DATE0,CCNO) values('08-05-07','8003')");
 
-class Desk {
-  public:
-    bool connectTo(const QString& host, quint16 port) {
-        socket_.connectToHost(host, port);
-        return socket_.waitForConnected(30000);
-    }
-
-    wire::Reply call(const QString& method, const QCborArray& arguments) {
-        socket_.write(wire::encodeFrame(wire::Request{nextId_++, method, arguments}.toCbor()));
-        for (;;) {
-            if (const auto frame = reader_.next()) {
-                const auto reply = frame->message ? wire::Reply::fromCbor(*frame->message) : std::nullopt;
-                return reply
-                           ? *reply
-                           : wire::Reply::failure(0, wire::ErrorCode::Internal, QStringLiteral("bad reply"));
-            }
-            if (!socket_.waitForReadyRead(30000)) {
-                return wire::Reply::failure(0, wire::ErrorCode::Internal, QStringLiteral("no reply"));
-            }
-            reader_.append(socket_.readAll());
-        }
-    }
-
-  private:
-    QTcpSocket socket_;
-    wire::FrameReader reader_;
-    qint64 nextId_ = 1;
-};
-
 // One server and one logged-in desk for the whole run.
 struct ThroughServer {
     ServerFixture server;
-    Desk desk;
+    bench::Desk desk;
     bool ready = false;
 
     ThroughServer() {
         if (!server.started() || !desk.connectTo(server.host(), server.port()))
             return;
-        ready = desk.call(QStringLiteral("Login"), {ServerFixture::kAdminCode, ServerFixture::kAdminPassword})
-                    .ok &&
-                desk.call(QStringLiteral("ExeSql1"), {kSeedBus}).ok &&
+        ready = desk.logIn() && desk.call(QStringLiteral("ExeSql1"), {kSeedBus}).ok &&
                 desk.call(QStringLiteral("ExeSql1"), {kSeedCounter}).ok;
     }
 };
@@ -178,42 +144,23 @@ BENCHMARK(SelectOneRowInProcess);
 BENCHMARK(LockedInsertGroupThroughTicketd);
 BENCHMARK(LockedInsertGroupInProcess);
 
-// Keeps each benchmark's time per iteration, to print the ratios after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.iterations > 0 && !run.error_occurred) {
-                nanosecondsPerIteration_[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-
-    void printRatio(const char* what, const std::string& server, const std::string& local) const {
-        const auto s = nanosecondsPerIteration_.find(server);
-        const auto l = nanosecondsPerIteration_.find(local);
-        if (s == nanosecondsPerIteration_.end() || l == nanosecondsPerIteration_.end() || l->second <= 0)
-            return;
-        std::printf("%-20s through ticketd / in-process: %.1fx\n", what, s->second / l->second);
-    }
-
-  private:
-    std::map<std::string, double> nanosecondsPerIteration_;
-};
+// Prints how many times the in-process time per iteration the same work takes through ticketd.
+void printRatio(const bench::RunLog& log, const char* what, const std::string& server,
+                const std::string& local) {
+    const auto* s = log.find(server);
+    const auto* l = log.find(local);
+    if (!s || !l || s->iterations <= 0 || l->iterations <= 0 || l->GetAdjustedRealTime() <= 0)
+        return;
+    std::printf("%-20s through ticketd / in-process: %.1fx\n", what,
+                s->GetAdjustedRealTime() / l->GetAdjustedRealTime());
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    if (qEnvironmentVariableIsEmpty("TICKETS_BUILD_DIR"))
-        qputenv("TICKETS_BUILD_DIR", TICKETS_BUILD_DIR);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("one-row select", "SelectOneRowThroughTicketd", "SelectOneRowInProcess");
-    reporter.printRatio("locked insert group", "LockedInsertGroupThroughTicketd",
-                        "LockedInsertGroupInProcess");
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, [](const bench::RunLog& log) {
+        printRatio(log, "one-row select", "SelectOneRowThroughTicketd", "SelectOneRowInProcess");
+        printRatio(log, "locked insert group", "LockedInsertGroupThroughTicketd",
+                   "LockedInsertGroupInProcess");
+    });
 }

@@ -5,9 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDate>
-#include <QTcpSocket>
 
 #include <atomic>
 #include <cstdio>
@@ -16,42 +14,14 @@
 #include <mutex>
 #include <string>
 
-#include "protocol/frame.h"
-#include "protocol/message.h"
+#include "bench/support/bench_main.h"
+#include "bench/support/desk.h"
 #include "tests/support/server_fixture.h"
 
 namespace {
 
 constexpr int kSeatsPerTrip = 60;
 constexpr int kDesks = 4;
-
-class Desk {
-  public:
-    bool connectTo(const QString& host, quint16 port) {
-        socket_.connectToHost(host, port);
-        return socket_.waitForConnected(30000) &&
-               call(QStringLiteral("Login"), {ServerFixture::kAdminCode, ServerFixture::kAdminPassword}).ok;
-    }
-
-    wire::Reply call(const QString& method, const QCborArray& arguments) {
-        socket_.write(wire::encodeFrame(wire::Request{nextId_++, method, arguments}.toCbor()));
-        for (;;) {
-            if (const auto frame = reader_.next()) {
-                const auto reply = frame->message ? wire::Reply::fromCbor(*frame->message) : std::nullopt;
-                return reply ? *reply
-                             : wire::Reply::failure(0, wire::ErrorCode::Internal, QStringLiteral("bad"));
-            }
-            if (!socket_.waitForReadyRead(30000))
-                return wire::Reply::failure(0, wire::ErrorCode::Internal, QStringLiteral("no reply"));
-            reader_.append(socket_.readAll());
-        }
-    }
-
-  private:
-    QTcpSocket socket_;
-    wire::FrameReader reader_;
-    qint64 nextId_ = 1;
-};
 
 // Each desk sells on a trip of its own, so the desks contend for the database, not for a lock.
 QString tripOf(int desk) {
@@ -93,8 +63,8 @@ void LockedSaleGroups(benchmark::State& state, ServerFixture::Engine engine) {
         return;
     }
     const int desk = state.thread_index();
-    Desk client;
-    if (!client.connectTo(station.server->host(), station.server->port())) {
+    bench::Desk client;
+    if (!client.connectTo(station.server->host(), station.server->port()) || !client.logIn()) {
         state.SkipWithError("cannot log in");
         return;
     }
@@ -126,47 +96,28 @@ BENCHMARK_CAPTURE(LockedSaleGroups, Postgres, ServerFixture::Engine::Postgres)
     ->UseRealTime()
     ->MinTime(2.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto rate = run.counters.find("items_per_second");
-            if (!run.error_occurred && rate != run.counters.end())
-                groupsPerSecond_[run.benchmark_name()] = rate->second;
-        }
+// PostgreSQL's groups per second over SQLite's.
+void printRatio(const bench::RunLog& log) {
+    double sqlite = 0;
+    double postgres = 0;
+    for (const auto& [name, run] : log.runs()) {
+        const auto rate = run.counters.find("items_per_second");
+        if (rate == run.counters.end())
+            continue;
+        if (name.find("/Sqlite") != std::string::npos)
+            sqlite = rate->second;
+        if (name.find("/Postgres") != std::string::npos)
+            postgres = rate->second;
     }
-
-    void printRatio() const {
-        double sqlite = 0;
-        double postgres = 0;
-        for (const auto& [name, rate] : groupsPerSecond_) {
-            if (name.find("/Sqlite") != std::string::npos)
-                sqlite = rate;
-            if (name.find("/Postgres") != std::string::npos)
-                postgres = rate;
-        }
-        if (sqlite > 0 && postgres > 0)
-            std::printf("locked sale groups, %d desks: PostgreSQL / SQLite = %.2fx (%.0f vs %.0f groups/s)\n",
-                        kDesks, postgres / sqlite, postgres, sqlite);
-        else
-            std::printf("locked sale groups: no ratio (PostgreSQL needs TICKETD_TEST_PG)\n");
-    }
-
-  private:
-    std::map<std::string, double> groupsPerSecond_;
-};
+    if (sqlite > 0 && postgres > 0)
+        std::printf("locked sale groups, %d desks: PostgreSQL / SQLite = %.2fx (%.0f vs %.0f groups/s)\n",
+                    kDesks, postgres / sqlite, postgres, sqlite);
+    else
+        std::printf("locked sale groups: no ratio (PostgreSQL needs TICKETD_TEST_PG)\n");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    if (qEnvironmentVariableIsEmpty("TICKETS_BUILD_DIR"))
-        qputenv("TICKETS_BUILD_DIR", TICKETS_BUILD_DIR);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, printRatio);
 }
