@@ -60,7 +60,7 @@ std::optional<QString> OpenStopRuleRefusal(const OpenStopRule& rule) {
 }
 
 bool IsOpenStopRuleParameterKey(QChar typed) {
-    return typed.isDigit() || QStringView(u" \\,.-\b").contains(typed);
+    return (typed >= u'0' && typed <= u'9') || QStringView(u" \\,.-\b").contains(typed);
 }
 
 int DaysAhead(QDate today, QDate date) {

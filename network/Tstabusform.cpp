@@ -111,9 +111,9 @@ Tstabusform::Tstabusform(TForm1& desk, QWidget* parent)
             QStringLiteral("检票口，指本班次车所在的检票口位置。如：1，2，3，A，B，C等。"), EditKind::Text,
             6);
     addEdit(QStringLiteral("驾驶员"), QStringLiteral("司机"),
-            QStringLiteral("司机，安排开本班次车的司机姓名。"));
+            QStringLiteral("司机，安排开本班次车的司机姓名。"), EditKind::Text, 20);
     addEdit(QStringLiteral("助手"), QStringLiteral("跟车员"),
-            QStringLiteral("跟车员，指安排跟随本趟客车的客车服务人员。"));
+            QStringLiteral("跟车员，指安排跟随本趟客车的客车服务人员。"), EditKind::Text, 10);
     addChoice(QStringLiteral("中途站票"), QStringLiteral("中途"),
               QStringLiteral("指是否可以售卖本车次所途经的各站票,如设为'不售'则只能售卖终点站票。"),
               {QStringLiteral("可售"), QStringLiteral("不售")});
@@ -190,17 +190,12 @@ void Tstabusform::showRowExtras() {
 bool Tstabusform::saveTrip() {
     const TripRecord trip = TripRecordFromRow(session().rows().current());
     const bool isNew = session().state().AppendPending;
-    if (isNew && trip.code.isEmpty()) {
-        session().cancelChanges();
-        return true;
-    }
     const TripSaveResult result = SaveTrip(*desk_.session().Connection, trip, isNew);
     if (result.refusal) {
         desk_.prompter().information(*result.refusal);
-        if (result.codeTaken) {
-            session().state().AppendPending = false;
+        // The new trip stays pending with the placeholder code, so another code can be typed.
+        if (result.codeTaken)
             session().setField(QStringLiteral("车次"), kRefusedTripCode);
-        }
         return false;
     }
     session().state().AppendPending = false;

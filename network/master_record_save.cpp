@@ -4,6 +4,7 @@
 #include "common/sql.h"
 #include "network/record_edit.h"
 #include "server/app_server.h"
+#include "server/client_dataset.h"
 #include "server/record_view.h"
 #include "server/schema_names.h"
 
@@ -19,13 +20,20 @@ MasterTable::Column number(const char16_t* name, const char16_t* whenEmpty) {
     return {QString::fromUtf16(name), Kind::Number, QString::fromUtf16(whenEmpty)};
 }
 
-// The number an edit holds, or its default when it is empty; nothing when it is not a number.
+// The number an edit holds; nothing when it is not a number.
 std::optional<QString> numberLiteral(const RecordView& row, const MasterTable::Column& column) {
-    const QString typed = row.text(column.name).trimmed();
-    const auto amount = Money::parse(typed.isEmpty() ? column.whenEmpty : typed);
+    const auto amount = Money::parse(row.text(column.name).trimmed());
     if (!amount)
         return std::nullopt;
     return sqlMoney(*amount);
+}
+
+// Empty numbers are stored as their defaults, and the row shows what was stored.
+void fillEmptyNumbers(const MasterTable& table, RecordEditSession& session) {
+    for (const MasterTable::Column& column : table.columns) {
+        if (column.kind == Kind::Number && session.rows().text(column.name).trimmed().isEmpty())
+            session.setFieldText(column.name, column.whenEmpty);
+    }
 }
 
 QString literal(const RecordView& row, const MasterTable::Column& column) {
@@ -134,16 +142,21 @@ QStringList KeyChangeUpdates(const MasterTable& table, const QString& newKey, co
     return updates;
 }
 
-MasterSaveResult SaveMasterRecord(AppServer& server, const MasterTable& table, const RecordView& row,
-                                  RecordEditState& state) {
+MasterSaveResult SaveMasterRecord(AppServer& server, const MasterTable& table, RecordEditSession& session) {
     MasterSaveResult result;
-    const QString key = row.text(table.keyField);
+    RecordEditState& state = session.state();
+    const QString key = session.rows().text(table.keyField);
     if (!table.placeholder.isEmpty() && key == table.placeholder) {
         result.refusal =
             QStringLiteral("\"") + table.placeholder + QStringLiteral("\",不能使用该编号，请删除本记录！");
         return result;
     }
-    result.refusal = notANumber(table, row);
+    if (state.AppendPending && key.isEmpty()) {
+        session.cancelChanges();
+        return result;
+    }
+    fillEmptyNumbers(table, session);
+    result.refusal = notANumber(table, session.rows().current());
     if (result.refusal)
         return result;
     const auto keyTaken = [&] {
@@ -155,17 +168,13 @@ MasterSaveResult SaveMasterRecord(AppServer& server, const MasterTable& table, c
     QStringList statements;
     QString addressedBy = state.KeyBeforeEdit;
     if (state.AppendPending) {
-        if (key.isEmpty()) {
-            state.AppendPending = false;
-            return result;
-        }
         if (keyTaken()) {
-            state.AppendPending = false;
             result.refusal = takenMessage;
             result.codeTaken = true;
+            session.setField(table.keyField, table.placeholder);
             return result;
         }
-        statements.append(NewRowInsert(table, row));
+        statements.append(NewRowInsert(table, session.rows().current()));
         addressedBy = key;
     } else if (key != addressedBy && keyTaken()) {
         // Renaming onto another row's code would merge the two rows' references: refused, and the
@@ -173,12 +182,13 @@ MasterSaveResult SaveMasterRecord(AppServer& server, const MasterTable& table, c
         result.refusal = takenMessage;
         return result;
     }
-    statements.append(RowUpdate(table, row, addressedBy));
+    statements.append(RowUpdate(table, session.rows().current(), addressedBy));
     if (key != addressedBy)
         statements += KeyChangeUpdates(table, key, addressedBy);
     server.ExecBatch(statements);
     state.AppendPending = false;
     state.KeyBeforeEdit = key;
+    session.keepSavedRow();
     result.written = true;
     return result;
 }

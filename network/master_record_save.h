@@ -6,8 +6,8 @@
 #include <optional>
 
 class AppServer;
+class RecordEditSession;
 class RecordView;
-struct RecordEditState;
 
 // How the edit form of one master table (routes, stops and fares, bays, buses) saves a row. The
 // key is the table's first column; other tables hold copies of it, which follow a key change.
@@ -41,8 +41,8 @@ const MasterTable& BusesTable();
 
 struct MasterSaveResult {
     std::optional<QString> refusal;  // the message to show; nothing was written
-    bool codeTaken = false;          // the key edit is to hold the placeholder
-    bool written = false;            // false also when a new row without a key was left unsaved
+    bool codeTaken = false;          // the new row's key was taken: the row now holds the placeholder
+    bool written = false;            // false also when a new row without a key was dropped
 };
 
 // The statements of a save: the look-up of a new key, the insert of a new row, the update of every
@@ -54,8 +54,10 @@ QString RowUpdate(const MasterTable& table, const RecordView& row, const QString
 QStringList KeyChangeUpdates(const MasterTable& table, const QString& newKey, const QString& keyBeforeEdit);
 
 // Saves the current row of a master table's edit form: the placeholder and duplicate checks (for a
-// new row, and for a row whose key was changed to one in use), then the insert (for a pending new
-// row), the update and the key change as one group, all or none. The broadcast is left to the
-// caller. A server error leaves the state as it was before the save, so the row can be saved again.
-MasterSaveResult SaveMasterRecord(AppServer& server, const MasterTable& table, const RecordView& row,
-                                  RecordEditState& state);
+// new row, and for a row whose key was changed to one in use), empty numbers set to their defaults
+// in the row, then the insert (for a pending new row), the update and the key change as one group,
+// all or none, and the row kept locally as saved. A new row whose key is taken gets the placeholder
+// and stays pending, so another key can be typed; a new row without a key is dropped. The broadcast
+// is left to the caller. A server error leaves the state as it was before the save, so the row can
+// be saved again.
+MasterSaveResult SaveMasterRecord(AppServer& server, const MasterTable& table, RecordEditSession& session);

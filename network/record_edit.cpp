@@ -23,11 +23,13 @@ QString RecordEditSession::currentKey() const {
     return rows_.fields().isEmpty() ? QString() : rows_.text(keyField());
 }
 
-// A changed row is saved before the cursor leaves it. A row the save refused stays as it was typed
-// (the refused code shows the person which row to delete); an appended row nobody typed into goes.
-void RecordEditSession::beforeMove() {
-    if (state_.EditDirty)
-        save_();
+// A changed row is saved before the cursor leaves it. A row the save refused stays current as it
+// was typed, for the person to correct or cancel: left behind, it would show values the server does
+// not have and be addressed by a key the server does not know. An appended row nobody typed into
+// goes.
+bool RecordEditSession::beforeMove() {
+    if (state_.EditDirty && !save_())
+        return false;
     if (rows_.state() == ClientDataSet::State::Insert && !state_.EditDirty) {
         rows_.cancel();
     } else if (isEditing(rows_)) {
@@ -36,6 +38,7 @@ void RecordEditSession::beforeMove() {
     }
     state_.EditDirty = false;
     state_.AppendPending = false;
+    return true;
 }
 
 void RecordEditSession::afterMove() {
@@ -44,7 +47,8 @@ void RecordEditSession::afterMove() {
 
 template <typename Move>
 void RecordEditSession::move(Move move) {
-    beforeMove();
+    if (!beforeMove())
+        return;
     move();
     afterMove();
 }
@@ -76,7 +80,8 @@ void RecordEditSession::returnToPosition() {
 }
 
 void RecordEditSession::append() {
-    beforeMove();
+    if (!beforeMove())
+        return;
     rows_.append();
     state_.AppendPending = true;
     afterMove();
@@ -90,6 +95,18 @@ void RecordEditSession::setField(const QString& field, const QVariant& value) {
     }
     state_.EditDirty = true;
     rows_.setValue(field, value);
+}
+
+void RecordEditSession::setFieldText(const QString& field, const QString& text) {
+    QVariant value = text;
+    const wire::FieldType type = rows_.fields().value(RecordView::requireIndex(rows_.fields(), field)).type;
+    if (type == wire::FieldType::Integer || type == wire::FieldType::Money) {
+        const QString number = text.endsWith(u'.') ? text.chopped(1) : text;
+        value = number.isEmpty() ? QVariant() : QVariant(number);
+        if (type == wire::FieldType::Integer && !number.isEmpty())
+            value = QVariant::fromValue<qint64>(number.toLongLong());
+    }
+    setField(field, value);
 }
 
 void RecordEditSession::keepSavedRow() {

@@ -20,10 +20,11 @@ struct RecordEditState {
 // The rules every record edit form follows while it is up, for one dataset whose first field is
 // the key: moving to another row saves a changed row first, appending marks the row as pending,
 // and the key of the row that became current is remembered. The form moves through these calls
-// only, so no move can skip the save.
+// only, so no move can skip the save; a row whose save was refused stays current.
 class RecordEditSession {
   public:
-    using Save = std::function<void()>;
+    // Saves the current row; false when the save was refused and the row is to stay current.
+    using Save = std::function<bool()>;
 
     // Starts the session on the current row.
     RecordEditSession(ClientDataSet& rows, RecordEditState& state, Save save);
@@ -46,13 +47,16 @@ class RecordEditSession {
 
     // An edit changed a field of the current row: the row enters the edit state.
     void setField(const QString& field, const QVariant& value);
+    // The same for an edit's text: an empty number is no value, a count a whole number, an amount
+    // its decimal text ("12." as typed so far counts as "12").
+    void setFieldText(const QString& field, const QString& text);
     // Keeps the local row as it was saved; the changes were written with statements of their own.
     void keepSavedRow();
     // Drops the local changes of the current row ("取消").
     void cancelChanges();
 
   private:
-    void beforeMove();
+    bool beforeMove();
     void afterMove();
     template <typename Move>
     void move(Move move);

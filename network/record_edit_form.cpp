@@ -35,10 +35,7 @@ RecordEditForm::RecordEditForm(const QString& caption, ClientDataSet& rows, Reco
     : QDialog(parent), prompter_(prompter) {
     setWindowTitle(caption);
     setModal(true);
-    session_ = std::make_unique<RecordEditSession>(rows, state, [this] {
-        if (saveRow_)
-            saveRow_();
-    });
+    session_ = std::make_unique<RecordEditSession>(rows, state, [this] { return saveRow(); });
 
     auto* outer = new QVBoxLayout(this);
     auto* navigator = new QGridLayout;
@@ -188,18 +185,8 @@ void RecordEditForm::loadRow() {
 }
 
 void RecordEditForm::editChanged(const QString& field, const QString& text) {
-    if (loading_)
-        return;
-    ClientDataSet& rows = session_->rows();
-    QVariant value = text;
-    const wire::FieldType type = rows.fields().value(RecordView::requireIndex(rows.fields(), field)).type;
-    if (type == wire::FieldType::Integer || type == wire::FieldType::Money) {
-        const QString number = text.endsWith(u'.') ? text.chopped(1) : text;
-        value = number.isEmpty() ? QVariant() : QVariant(number);
-        if (type == wire::FieldType::Integer && !number.isEmpty())
-            value = QVariant::fromValue<qint64>(number.toLongLong());
-    }
-    session_->setField(field, value);
+    if (!loading_)
+        session_->setFieldText(field, text);
 }
 
 void RecordEditForm::guarded(const std::function<void()>& action) {
@@ -224,7 +211,7 @@ void RecordEditForm::appendRow() {
 
 void RecordEditForm::Button2Click() {
     bool written = false;
-    guarded([this, &written] { written = !saveRow_ || saveRow_(); });
+    guarded([this, &written] { written = saveRow(); });
     if (written)
         accept();
 }

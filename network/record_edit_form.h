@@ -27,7 +27,7 @@ class QToolButton;
 class RecordEditForm : public QDialog {
     Q_OBJECT
   public:
-    // `save` writes the current row and reports whether it was written; false keeps the form up.
+    // `save` writes the current row; false (refused) keeps the form up and the row current.
     using SaveRow = std::function<bool()>;
 
     RecordEditForm(const QString& caption, ClientDataSet& rows, RecordEditState& state, bool addMode,
@@ -86,6 +86,7 @@ class RecordEditForm : public QDialog {
               std::function<void(const ClientDataSet&)> load);
     void buildNavigator(QGridLayout* layout);
     void editChanged(const QString& field, const QString& text);
+    bool saveRow() const { return !saveRow_ || saveRow_(); }
     void move(void (RecordEditSession::*step)());
     bool handleKey(int key, const QString& text);
 

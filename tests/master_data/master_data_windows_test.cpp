@@ -247,18 +247,31 @@ TEST_F(MasterDataWindows, ANewTripIsEnteredWithItsRouteAndBusAndGetsTheNeverSold
                                   QStringLiteral("刘海 赵明"), QStringLiteral("E"), QStringLiteral("1"),
                                   QStringLiteral("1")}));
 
-    // The same code again is refused and turns into the refused code.
+    // The same code again is refused and turns into the refused code; the trip is still new, so
+    // another code can be typed, but not none.
     prompter.informations.clear();
     withForm<Tstabusform>([&] { deskA->window->runToolAction(ToolAction::Add); },
                           [&](Tstabusform& form) {
                               type(form, QStringLiteral("车次"), QStringLiteral("A100"));
                               type(form, QStringLiteral("发车时间"), QStringLiteral("22:00"));
                               form.Button2->click();
-                              EXPECT_EQ(form.edit(QStringLiteral("车次"))->text(), u"0000");
-                              form.reject();
+                              QLineEdit* code = form.edit(QStringLiteral("车次"));
+                              EXPECT_EQ(code->text(), u"0000");
+                              EXPECT_FALSE(code->isReadOnly());
+                              type(form, QStringLiteral("车次"), QString());
+                              form.Button2->click();
+                              EXPECT_TRUE(form.isVisible());
+                              type(form, QStringLiteral("车次"), QStringLiteral("A200"));
+                              form.Button2->click();
                           });
     EXPECT_EQ(prompter.informations,
-              QStringList{QStringLiteral("[A100]该车次编号已被使用，请改用其它编号！")});
+              (QStringList{QStringLiteral("[A100]该车次编号已被使用，请改用其它编号！"),
+                           QStringLiteral("车次编号必须为4位，或全为数字，或字母开头后两位为00！")}));
+    EXPECT_EQ(deskA->window->session()
+                  .Connection
+                  ->open(provider::Query, QStringLiteral("select 发车时间 from 站台客车 where 车次='A200'"))
+                  .rows.size(),
+              1);
 }
 
 TEST_F(MasterDataWindows, ADeletedStopTakesItsFestivalFaresAlong) {

@@ -26,11 +26,8 @@ class MasterRecordSave : public ::testing::Test {
     void edit(ClientDataSet& rows, const MasterTable& table) {
         rows.setProviderName(rowsProvider(table));
         rows.open(server);
-        session = std::make_unique<RecordEditSession>(rows, state, [this, &table, &rows] {
-            lastResult = SaveMasterRecord(server, table, rows.current(), state);
-            if (lastResult.written)
-                session->keepSavedRow();
-        });
+        session =
+            std::make_unique<RecordEditSession>(rows, state, [this, &table] { return !save(table).refusal; });
     }
 
     static QString rowsProvider(const MasterTable& table) {
@@ -43,10 +40,8 @@ class MasterRecordSave : public ::testing::Test {
         return provider::Bays;
     }
 
-    MasterSaveResult save(const MasterTable& table, ClientDataSet& rows) {
-        lastResult = SaveMasterRecord(server, table, rows.current(), state);
-        if (lastResult.written)
-            session->keepSavedRow();
+    MasterSaveResult save(const MasterTable& table) {
+        lastResult = SaveMasterRecord(server, table, *session);
         return lastResult;
     }
 
@@ -72,7 +67,7 @@ TEST_F(MasterRecordSave, ANewRouteIsInsertedAndCompletedAndARenamedRouteTakesIts
     session->setField(QStringLiteral("线路编号"), QStringLiteral("1004"));
     session->setField(QStringLiteral("线路名称"), QStringLiteral("佛山班"));
     session->setField(QStringLiteral("沿途停靠站"), QStringLiteral("清远\\佛山"));
-    EXPECT_TRUE(save(RoutesTable(), roads).written);
+    EXPECT_TRUE(save(RoutesTable()).written);
     EXPECT_FALSE(state.AppendPending);
     EXPECT_FALSE(state.EditDirty);
     EXPECT_EQ(column(QStringLiteral("select 沿途停靠站 from 行车线路表 where 线路编号='1004'")),
@@ -85,7 +80,7 @@ TEST_F(MasterRecordSave, ANewRouteIsInsertedAndCompletedAndARenamedRouteTakesIts
     const int trips = column(QStringLiteral("select 车次 from 站台客车 where 行车线路='1001'")).size();
     ASSERT_GT(trips, 0);
     session->setField(QStringLiteral("线路编号"), QStringLiteral("1009"));
-    EXPECT_TRUE(save(RoutesTable(), roads).written);
+    EXPECT_TRUE(save(RoutesTable()).written);
     EXPECT_TRUE(column(QStringLiteral("select 车次 from 站台客车 where 行车线路='1001'")).isEmpty());
     EXPECT_EQ(column(QStringLiteral("select 车次 from 站台客车 where 行车线路='1009'")).size(), trips);
     EXPECT_EQ(column(QStringLiteral("select 线路名称 from 行车线路表 where 线路编号='1009'")),
@@ -94,13 +89,25 @@ TEST_F(MasterRecordSave, ANewRouteIsInsertedAndCompletedAndARenamedRouteTakesIts
 
     // Renaming onto a code in use is refused before anything is written.
     session->setField(QStringLiteral("线路编号"), QStringLiteral("1002"));
-    const MasterSaveResult taken = save(RoutesTable(), roads);
+    const MasterSaveResult taken = save(RoutesTable());
     EXPECT_EQ(taken.refusal, u"[1002]该线路编号已被使用，请改用其它编号！");
     EXPECT_FALSE(taken.codeTaken);
     EXPECT_EQ(column(QStringLiteral("select 线路名称 from 行车线路表 where 线路编号='1002'")),
               QStringList{QStringLiteral("深圳班")});
     EXPECT_EQ(column(QStringLiteral("select count(*) from 行车线路表 where 线路编号='1009'")),
               QStringList{"1"});
+
+    // Nor may the refused code be left behind by moving on: the row stays current as typed, where
+    // another code or 取消 can be given; left, it would be saved later over route 1002.
+    session->next();
+    EXPECT_EQ(lastResult.refusal, u"[1002]该线路编号已被使用，请改用其它编号！");
+    EXPECT_EQ(roads.text(QStringLiteral("线路名称")), u"广州班");
+    EXPECT_EQ(state.KeyBeforeEdit, u"1009");
+    session->cancelChanges();
+    session->next();
+    EXPECT_EQ(state.KeyBeforeEdit, u"1002");
+    session->prior();
+    EXPECT_EQ(roads.text(QStringLiteral("线路编号")), u"1009");
 }
 
 TEST_F(MasterRecordSave, ATakenStopCodeTurnsIntoThePlaceholderWhichCannotBeSavedAndEmptyNumbersAreZero) {
@@ -108,20 +115,21 @@ TEST_F(MasterRecordSave, ATakenStopCodeTurnsIntoThePlaceholderWhichCannotBeSaved
     edit(fares, FaresTable());
     session->append();
     session->setField(QStringLiteral("站点编号"), QStringLiteral("755"));
-    MasterSaveResult taken = save(FaresTable(), fares);
+    MasterSaveResult taken = save(FaresTable());
     EXPECT_EQ(taken.refusal, u"[755]该站点编号已被使用，请改用其它编号！");
     EXPECT_TRUE(taken.codeTaken);
-    EXPECT_FALSE(state.AppendPending);
-    session->setField(QStringLiteral("站点编号"), QStringLiteral("000"));
-    EXPECT_EQ(save(FaresTable(), fares).refusal, u"\"000\",不能使用该编号，请删除本记录！");
+    EXPECT_EQ(fares.text(QStringLiteral("站点编号")), u"000");
+    EXPECT_EQ(save(FaresTable()).refusal, u"\"000\",不能使用该编号，请删除本记录！");
     EXPECT_EQ(column(QStringLiteral("select count(*) from 票价表 where 站点编号='755'")), QStringList{"1"});
-    session->cancelChanges();
 
-    session->append();
+    // The row is still new: another code makes it a stop of its own.
+    EXPECT_TRUE(state.AppendPending);
     session->setField(QStringLiteral("站点编号"), QStringLiteral("76601"));
     session->setField(QStringLiteral("站点名称"), QStringLiteral("清城"));
     session->setField(QStringLiteral("二类价"), QStringLiteral("12.5"));
-    EXPECT_TRUE(save(FaresTable(), fares).written);
+    EXPECT_TRUE(save(FaresTable()).written);
+    EXPECT_EQ(fares.text(QStringLiteral("路程")), u"0");
+    EXPECT_EQ(fares.text(QStringLiteral("六类价")), u"0");
     EXPECT_EQ(column(QStringLiteral("select 路程 from 票价表 where 站点编号='76601'")), QStringList{"0"});
     EXPECT_EQ(column(QStringLiteral("select 六类价 from 票价表 where 站点编号='76601'")), QStringList{"0"});
     EXPECT_EQ(column(QStringLiteral("select 二类价 from 票价表 where 站点编号='76601'")),
@@ -134,7 +142,8 @@ TEST_F(MasterRecordSave, ABusWithoutSeatsHasTenAndARenamedBusMovesInBothBusColum
     session->append();
     session->setField(QStringLiteral("客车编号"), QStringLiteral("55501"));
     session->setField(QStringLiteral("客车名称"), QStringLiteral("空调中巴"));
-    EXPECT_TRUE(save(BusesTable(), buses).written);
+    EXPECT_TRUE(save(BusesTable()).written);
+    EXPECT_EQ(buses.text(QStringLiteral("座位数")), u"10");
     EXPECT_EQ(column(QStringLiteral("select 座位数 from 客车 where 客车编号='55501'")), QStringList{"10"});
     EXPECT_EQ(column(QStringLiteral("select 客车名称 from 客车 where 客车编号='55501'")),
               QStringList{QStringLiteral("空调中巴")});
@@ -147,7 +156,7 @@ TEST_F(MasterRecordSave, ABusWithoutSeatsHasTenAndARenamedBusMovesInBothBusColum
         column(QStringLiteral("select 车次 from 站台客车 where 默认客车='12301' order by 车次"));
     ASSERT_FALSE(today.isEmpty());
     session->setField(QStringLiteral("客车编号"), QStringLiteral("12399"));
-    EXPECT_TRUE(save(BusesTable(), buses).written);
+    EXPECT_TRUE(save(BusesTable()).written);
     EXPECT_EQ(column(QStringLiteral("select 车次 from 站台客车 where 进站客车='12399' order by 车次")),
               today);
     EXPECT_EQ(column(QStringLiteral("select 车次 from 站台客车 where 默认客车='12399' order by 车次")),
@@ -170,7 +179,7 @@ TEST_F(MasterRecordSave, AKeyChangeThatFailsHalfWayLeavesTheOldKeyEverywhere) {
     edit(bays, BaysTable());
     ASSERT_EQ(state.KeyBeforeEdit, u"01号卡位");
     session->setField(QStringLiteral("站台卡位"), QStringLiteral("A区01号"));
-    EXPECT_THROW(save(BaysTable(), bays), ServerError);
+    EXPECT_THROW(save(BaysTable()), ServerError);
     EXPECT_EQ(column(QStringLiteral("select count(*) from 站台 where 站台卡位='01号卡位'")),
               QStringList{"1"});
     EXPECT_EQ(column(QStringLiteral("select count(*) from 站台 where 站台卡位='A区01号'")), QStringList{"0"});
@@ -187,7 +196,7 @@ TEST_F(MasterRecordSave, TextsWithQuotesAndCharactersOutsideGbkComeBackUnchanged
     session->setField(QStringLiteral("线路编号"), QStringLiteral("Q'1"));
     session->setField(QStringLiteral("线路名称"), name);
     session->setField(QStringLiteral("沿途停靠站"), stops);
-    EXPECT_TRUE(save(RoutesTable(), roads).written);
+    EXPECT_TRUE(save(RoutesTable()).written);
     roads.refresh(server);
     ASSERT_TRUE(roads.FindRecord(QStringLiteral("线路编号"), true, QStringLiteral("Q'1")));
     EXPECT_EQ(roads.text(QStringLiteral("线路名称")), name);

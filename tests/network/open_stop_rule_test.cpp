@@ -99,7 +99,7 @@ TEST(OpenStopRule, DialogRefusesAMissingParameter) {
     EXPECT_FALSE(OpenStopRuleRefusal({OpenStopRuleKind::NotSold, {}}).has_value());
 
     for (QChar key : QStringLiteral("0123456789 \\,.-\b")) EXPECT_TRUE(IsOpenStopRuleParameterKey(key)) << int(key.unicode());
-    for (QChar key : QStringLiteral("a;:/，")) EXPECT_FALSE(IsOpenStopRuleParameterKey(key)) << int(key.unicode());
+    for (QChar key : QStringLiteral("a;:/，１٣")) EXPECT_FALSE(IsOpenStopRuleParameterKey(key)) << int(key.unicode());
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST(DepartureMinutes, OnlyHoursAndMinutesOfTheDay) {
     EXPECT_EQ(DepartureMinutes(u"00:00"), 0);
     EXPECT_EQ(DepartureMinutes(u"08:05"), 485);
     EXPECT_EQ(DepartureMinutes(u"23:59"), 1439);
-    for (const char16_t* malformed : {u"", u"8:05", u"08:5", u"24:00", u"08:60", u"08.05", u"0805 ", u"ab:cd", u"08:05 ", u"+8:05"}) {
+    for (const char16_t* malformed : {u"", u"8:05", u"08:5", u"24:00", u"08:60", u"08.05", u"0805 ", u"ab:cd", u"08:05 ", u"+8:05", u"０８:０５"}) {
         EXPECT_FALSE(DepartureMinutes(malformed).has_value()) << QString::fromUtf16(malformed).toStdString();
     }
 }
