@@ -198,6 +198,12 @@ bool Tstabusform::saveTrip() {
             session().setField(QStringLiteral("车次"), kRefusedTripCode);
         return false;
     }
+    // The row keeps what was stored, the defaults of the edits left empty included.
+    const TripRecord stored = TripAsStored(trip);
+    session().setFieldText(QStringLiteral("加售分钟"), QString::number(*stored.extraMinutes));
+    session().setFieldText(QStringLiteral("起始座号"), QString::number(*stored.firstSeat));
+    session().setFieldText(QStringLiteral("路单有效期"), QString::number(*stored.routeSheetDays));
+    session().setField(QStringLiteral("开停条件"), stored.openStopRule);
     session().state().AppendPending = false;
     session().state().KeyBeforeEdit = trip.code;
     session().keepSavedRow();

@@ -70,12 +70,21 @@ QString NewTripInsert(QStringView code) {
            QStringLiteral(",'12:00',0,0)");
 }
 
-QString TripUpdate(const TripRecord& trip) {
-    const QString rule = trip.openStopRule.isEmpty() ? kDefaultOpenStopRuleText : trip.openStopRule;
+TripRecord TripAsStored(TripRecord trip) {
+    trip.extraMinutes = trip.extraMinutes.value_or(0);
+    trip.firstSeat = trip.firstSeat.value_or(1);
+    trip.routeSheetDays = trip.routeSheetDays.value_or(1);
+    if (trip.openStopRule.isEmpty())
+        trip.openStopRule = kDefaultOpenStopRuleText;
+    return trip;
+}
+
+QString TripUpdate(const TripRecord& edited) {
+    const TripRecord trip = TripAsStored(edited);
     return QStringLiteral("update 站台客车 set 车次=") + sqlText(trip.code) +
            QStringLiteral(", 发车时间=") + sqlText(trip.departureTime) +
            QStringLiteral(", 检票口=") + sqlText(trip.gate) +
-           QStringLiteral(", 加售分钟=") + sqlInt(trip.extraMinutes.value_or(0)) +
+           QStringLiteral(", 加售分钟=") + sqlInt(*trip.extraMinutes) +
            QStringLiteral(", 行车线路=") + sqlText(trip.routeCode) +
            QStringLiteral(", 线路名称=") + sqlText(trip.routeName) +
            QStringLiteral(", 默认客车=") + sqlText(trip.defaultBus) +
@@ -85,15 +94,15 @@ QString TripUpdate(const TripRecord& trip) {
            QStringLiteral(", 末班车=") + sqlBool(trip.lastBus) +
            QStringLiteral(", 票价类型=") + sqlText(trip.fareClass) +
            QStringLiteral(", 状态=") + sqlText(trip.todayState) +
-           QStringLiteral(", 起始座号=") + sqlInt(trip.firstSeat.value_or(1)) +
+           QStringLiteral(", 起始座号=") + sqlInt(*trip.firstSeat) +
            QStringLiteral(", 中途=") + sqlText(trip.sellsToMidwayStops) +
            QStringLiteral(", 停靠站台=") + sqlText(trip.bay) +
            QStringLiteral(", 司机=") + sqlText(trip.driver) +
            QStringLiteral(", 跟车员=") + sqlText(trip.attendant) +
-           QStringLiteral(", 路单有效期=") + sqlInt(trip.routeSheetDays.value_or(1)) +
+           QStringLiteral(", 路单有效期=") + sqlInt(*trip.routeSheetDays) +
            QStringLiteral(", 运行计划=") + sqlText(trip.runPlan) +
            QStringLiteral(", 停刷=") + sqlBool(trip.cardPaused) +
-           QStringLiteral(", 开停条件=") + sqlText(rule) +
+           QStringLiteral(", 开停条件=") + sqlText(trip.openStopRule) +
            QStringLiteral(" where 车次=") + sqlText(trip.code);
 }
 

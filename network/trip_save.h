@@ -44,8 +44,11 @@ std::optional<QString> TripSaveRefusal(QStringView code, QStringView departureTi
 // The message when a new trip's code is already in the timetable.
 QString TripCodeTakenMessage(QStringView code);
 
+// The trip as the save stores it: empty counts and rule given their defaults.
+TripRecord TripAsStored(TripRecord trip);
+
 // The statements of a save: the look-up of a new code, the insert of a new trip, and the update
-// of every column, which fills the empty counts and rule with their defaults.
+// of every column as TripAsStored gives it.
 QString TripCodeLookup(QStringView code);
 QString NewTripInsert(QStringView code);
 QString TripUpdate(const TripRecord& trip);

@@ -246,6 +246,13 @@ TEST_F(MasterDataWindows, ANewTripIsEnteredWithItsRouteAndBusAndGetsTheNeverSold
     EXPECT_EQ(cells, (QStringList{QStringLiteral("21:40"), QStringLiteral("深圳班"), QStringLiteral("12302"),
                                   QStringLiteral("刘海 赵明"), QStringLiteral("E"), QStringLiteral("1"),
                                   QStringLiteral("1")}));
+    // The desk's own timetable shows what was stored for the edits left empty.
+    ClientDataSet& timetable = deskA->window->openGridModule()->dataSet();
+    ASSERT_TRUE(timetable.FindRecord(QStringLiteral("车次"), true, QStringLiteral("A100")));
+    EXPECT_EQ(timetable.text(QStringLiteral("开停条件")), u"E");
+    EXPECT_EQ(timetable.text(QStringLiteral("起始座号")), u"1");
+    EXPECT_EQ(timetable.text(QStringLiteral("路单有效期")), u"1");
+    EXPECT_EQ(timetable.text(QStringLiteral("加售分钟")), u"0");
 
     // The same code again is refused and turns into the refused code; the trip is still new, so
     // another code can be typed, but not none.
