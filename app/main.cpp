@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
-#include "network/network_modules.h"
-#include "shell/TForm1.h"
+#include "route_network/network_modules.h"
+#include "shell/main_window.h"
 #include "shell/platform/desktop_shortcuts.h"
 #include "shell/platform/machine.h"
 #include "shell/program_folder.h"
@@ -30,7 +30,7 @@ int main(int argc, char* argv[]) {
     DesktopShortcuts().write(QCoreApplication::applicationFilePath());
     Settings settings(options.value(settingsFile));
     LocalMachine machine;
-    TForm1 window(settings, machine, AppPrompter(), ProgramFolder(options.value(dataDir)));
+    MainWindow window(settings, machine, AppPrompter(), ProgramFolder(options.value(dataDir)));
     RegisterNetworkModules(window);
     window.show();
     return QApplication::exec();

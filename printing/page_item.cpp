@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "printing/print_at_once.h"
+#include "printing/print_engine.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ std::optional<PageItem> ParsePageItem(const QString& spec, QString& error) {
     return item;
 }
 
-void DrawPageItem(TPrintAtOnce& engine, const PageItem& item, QRgb colour) {
+void DrawPageItem(PrintEngine& engine, const PageItem& item, QRgb colour) {
     const QString font = engine.FontName();
     switch (item.kind) {
         case PageItem::Kind::Text:

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-class TPrintAtOnce;
+class PrintEngine;
 
 // One item of a page composed on the command line, in the words of the ticket layouts:
 //   STR x y size style text     text (size in points, style bits 1 bold, 2 italic, 4 underline)
@@ -28,4 +28,4 @@ struct PageItem {
 std::optional<PageItem> ParsePageItem(const QString& spec, QString& error);
 
 // Draws the item on the engine's page in the colour, in the engine's default font.
-void DrawPageItem(TPrintAtOnce& engine, const PageItem& item, QRgb colour);
+void DrawPageItem(PrintEngine& engine, const PageItem& item, QRgb colour);

@@ -9,7 +9,7 @@
 #include "printing/barcode_drawing.h"
 #include "printing/escp.h"
 #include "printing/page_item.h"
-#include "printing/print_at_once.h"
+#include "printing/print_engine.h"
 #include "shell/settings.h"
 
 namespace {
@@ -154,7 +154,7 @@ class Invocation {
             outputFailed = true;
             errors_ << "tickets-print: " << text << "\n";
         };
-        TPrintAtOnce engine(nullptr, std::move(services));
+        PrintEngine engine(nullptr, std::move(services));
         if (parser_.isSet(QStringLiteral("font")))
             engine.setFontName(parser_.value(QStringLiteral("font")));
         const bool toDriver = *output == u"png" || *output == u"pdf";
@@ -171,7 +171,7 @@ class Invocation {
         return writeEscp(engine.PageImage(), *output, target);
     }
 
-    int printPdf(TPrintAtOnce& engine, const QString& file, int width, int height, const bool& outputFailed) {
+    int printPdf(PrintEngine& engine, const QString& file, int width, int height, const bool& outputFailed) {
         if (!file.startsWith(u'/'))
             return bad(QStringLiteral("--pdf needs an absolute path"));
         engine.setUsePrinter(file);
@@ -183,15 +183,15 @@ class Invocation {
         return outputFailed ? kOutputFailed : kDone;
     }
 
-    int printRaw(TPrintAtOnce& engine, const QString& output, const QString& target,
+    int printRaw(PrintEngine& engine, const QString& output, const QString& target,
                  const bool& outputFailed) {
         if (output == u"printer" && !engine.DriverPrinters().contains(target)) {
             return bad(QStringLiteral("\"%1\" is not an installed printer (installed: %2)")
                            .arg(target, engine.DriverPrinters().join(QStringLiteral(", "))));
         }
-        if (output == u"port" && !TPrintAtOnce::Ports().contains(target, Qt::CaseInsensitive)) {
+        if (output == u"port" && !PrintEngine::Ports().contains(target, Qt::CaseInsensitive)) {
             return bad(QStringLiteral("--port must be one of %1")
-                           .arg(TPrintAtOnce::Ports().join(QStringLiteral(", "))));
+                           .arg(PrintEngine::Ports().join(QStringLiteral(", "))));
         }
         engine.setUsePrinter(output == u"port" ? target.toUpper() : target);
         engine.SendPage24Pin();

@@ -1,6 +1,6 @@
 #include "shell/append_row.h"
 
-#include "server/client_dataset.h"
+#include "server_access/client_dataset.h"
 
 void AppendRow(ClientDataSet& dataset, const QList<std::pair<QString, QVariant>>& values) {
     wire::DataSet rows = dataset.toDataSet();

@@ -1,9 +1,9 @@
 #include "shell/departure_table_view.h"
 
 #include "common/sql.h"
-#include "network/departure_table.h"
-#include "server/app_server.h"
-#include "server/client_dataset.h"
+#include "route_network/departure_table.h"
+#include "server_access/app_server.h"
+#include "server_access/client_dataset.h"
 #include "shell/prompter.h"
 #include "shell/session.h"
 

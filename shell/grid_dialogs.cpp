@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "server/client_dataset.h"
+#include "server_access/client_dataset.h"
 #include "shell/grid_search.h"
 
 namespace {
@@ -23,7 +23,7 @@ QComboBox* fieldList(const ClientDataSet& rows, QWidget* parent) {
 
 }  // namespace
 
-TFindDialog::TFindDialog(ClientDataSet& rows, QWidget* parent) : QDialog(parent), rows_(rows) {
+FindDialog::FindDialog(ClientDataSet& rows, QWidget* parent) : QDialog(parent), rows_(rows) {
     setWindowTitle(QStringLiteral("查找记录"));
     auto* form = new QFormLayout(this);
     FieldList = fieldList(rows_, this);
@@ -40,19 +40,19 @@ TFindDialog::TFindDialog(ClientDataSet& rows, QWidget* parent) : QDialog(parent)
     buttons->addWidget(FindNextButton);
     buttons->addWidget(close);
     form->addRow(buttons);
-    connect(FindNextButton, &QPushButton::clicked, this, &TFindDialog::FindNextClick);
+    connect(FindNextButton, &QPushButton::clicked, this, &FindDialog::FindNextClick);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(TextEdit, &QLineEdit::textEdited, this, [this] { searched_ = false; });
     connect(FieldList, &QComboBox::currentIndexChanged, this, [this] { searched_ = false; });
 }
 
-void TFindDialog::FindNextClick() {
+void FindDialog::FindNextClick() {
     const bool found = FindContaining(rows_, FieldList->currentText(), TextEdit->text(), !searched_);
     searched_ = true;
     ResultLabel->setText(found ? QString() : QStringLiteral("没有找到。"));
 }
 
-TFilterDialog::TFilterDialog(ClientDataSet& rows, QWidget* parent) : QDialog(parent), rows_(rows) {
+FilterDialog::FilterDialog(ClientDataSet& rows, QWidget* parent) : QDialog(parent), rows_(rows) {
     setWindowTitle(QStringLiteral("筛选记录"));
     auto* form = new QFormLayout(this);
     FieldList = fieldList(rows_, this);
@@ -81,7 +81,7 @@ TFilterDialog::TFilterDialog(ClientDataSet& rows, QWidget* parent) : QDialog(par
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TFieldEditor::TFieldEditor(ClientDataSet& rows, QWidget* parent) : QDialog(parent), rows_(rows) {
+FieldEditorDialog::FieldEditorDialog(ClientDataSet& rows, QWidget* parent) : QDialog(parent), rows_(rows) {
     setWindowTitle(QStringLiteral("修改"));
     auto* form = new QFormLayout(this);
     FieldList = fieldList(rows_, this);
@@ -98,10 +98,10 @@ TFieldEditor::TFieldEditor(ClientDataSet& rows, QWidget* parent) : QDialog(paren
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-QString TFieldEditor::field() const {
+QString FieldEditorDialog::field() const {
     return FieldList->currentText();
 }
 
-QString TFieldEditor::value() const {
+QString FieldEditorDialog::value() const {
     return ValueEdit->text();
 }

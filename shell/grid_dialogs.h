@@ -9,10 +9,10 @@ class QLineEdit;
 class QPushButton;
 
 // "查找记录": a field of the grid's rows and a text contained in it; find-next is the default button.
-class TFindDialog : public QDialog {
+class FindDialog : public QDialog {
     Q_OBJECT
   public:
-    TFindDialog(ClientDataSet& rows, QWidget* parent = nullptr);
+    FindDialog(ClientDataSet& rows, QWidget* parent = nullptr);
 
     QComboBox* FieldList;
     QLineEdit* TextEdit;
@@ -28,10 +28,10 @@ class TFindDialog : public QDialog {
 
 // "筛选记录": a field and a pattern matched from its start, "%" standing for anything, "null" for
 // an empty field.
-class TFilterDialog : public QDialog {
+class FilterDialog : public QDialog {
     Q_OBJECT
   public:
-    TFilterDialog(ClientDataSet& rows, QWidget* parent = nullptr);
+    FilterDialog(ClientDataSet& rows, QWidget* parent = nullptr);
 
     QComboBox* FieldList;
     QLineEdit* PatternEdit;
@@ -43,10 +43,10 @@ class TFilterDialog : public QDialog {
 };
 
 // "修改": one field of the current row, chosen from all the row's fields, with its new value.
-class TFieldEditor : public QDialog {
+class FieldEditorDialog : public QDialog {
     Q_OBJECT
   public:
-    TFieldEditor(ClientDataSet& rows, QWidget* parent = nullptr);
+    FieldEditorDialog(ClientDataSet& rows, QWidget* parent = nullptr);
 
     QComboBox* FieldList;  // 修改对象：
     QLineEdit* ValueEdit;  // 修改值为：

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "server/client_dataset.h"
+#include "server_access/client_dataset.h"
 
 bool FindContaining(ClientDataSet& rows, const QString& field, const QString& text, bool fromFirst) {
     if (rows.isEmpty())

@@ -1,7 +1,7 @@
 #include "shell/login_logic.h"
 
-#include "server/app_server.h"
-#include "server/server_error.h"
+#include "server_access/app_server.h"
+#include "server_access/server_error.h"
 #include "shell/server_link.h"
 #include "shell/session.h"
 #include "shell/settings.h"

@@ -1,8 +1,8 @@
 #include "shell/module_gate.h"
 
 #include "common/sql.h"
-#include "server/client_dataset.h"
-#include "server/schema_names.h"
+#include "server_access/client_dataset.h"
+#include "server_access/schema_names.h"
 #include "shell/menu_map.h"
 #include "shell/operation_log.h"
 #include "shell/prompter.h"

@@ -2,8 +2,8 @@
 
 #include "common/format_stamp.h"
 #include "common/sql.h"
-#include "server/app_server.h"
-#include "server/server_error.h"
+#include "server_access/app_server.h"
+#include "server_access/server_error.h"
 #include "shell/session.h"
 
 namespace {

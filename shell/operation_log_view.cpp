@@ -1,6 +1,6 @@
 #include "shell/operation_log_view.h"
 
-#include "server/client_dataset.h"
+#include "server_access/client_dataset.h"
 
 OperationLogView::OperationLogView(AppServer& server, ClientDataSet& query)
     : server_(server), query_(query) {}

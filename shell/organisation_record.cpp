@@ -1,8 +1,8 @@
 #include "shell/organisation_record.h"
 
 #include "common/sql.h"
-#include "server/app_server.h"
-#include "server/client_dataset.h"
+#include "server_access/app_server.h"
+#include "server_access/client_dataset.h"
 
 const QStringList& OrganisationRecord::Columns() {
     static const QStringList columns = {QStringLiteral("部门名称"),   QStringLiteral("所在省份"),

@@ -1,7 +1,7 @@
 #include "shell/password_change.h"
 
-#include "server/app_server.h"
-#include "server/server_error.h"
+#include "server_access/app_server.h"
+#include "server_access/server_error.h"
 #include "shell/session.h"
 
 PasswordChange::Outcome PasswordChange::change(const QString& oldPassword, const QString& newPassword,

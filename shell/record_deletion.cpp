@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "common/sql.h"
-#include "server/app_server.h"
-#include "server/client_dataset.h"
-#include "server/schema_names.h"
+#include "server_access/app_server.h"
+#include "server_access/client_dataset.h"
+#include "server_access/schema_names.h"
 #include "shell/prompter.h"
 #include "shell/session.h"
 

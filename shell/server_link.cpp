@@ -1,8 +1,8 @@
 #include "shell/server_link.h"
 
 #include "protocol/frame.h"
-#include "server/server_error.h"
-#include "server/tcp_app_server.h"
+#include "server_access/server_error.h"
+#include "server_access/tcp_app_server.h"
 #include "shell/notice.h"
 #include "shell/platform/machine.h"
 #include "shell/session.h"

@@ -2,7 +2,7 @@
 
 #include "common/sql.h"
 #include "protocol/dataset.h"
-#include "server/record_view.h"
+#include "server_access/record_view.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "printing/escp.h"
 #include "printing/page_image.h"
 #include "printing/page_item.h"
-#include "printing/print_at_once.h"
+#include "printing/print_engine.h"
 #include "shell/settings.h"
 #include "tests/printing/fake_print_services.h"
 #include "tests/support/qt_print.h"
@@ -47,7 +47,7 @@ QImage expectedTicket(QRgb colour) {
     PrintAtOnceServices services;
     services.printers = &printers;
     services.notices = [](int, const QString&) {};
-    TPrintAtOnce engine(nullptr, std::move(services));
+    PrintEngine engine(nullptr, std::move(services));
     engine.NewPage(1200, 300);
     for (int i = 1; i < kTicketItems.size(); i += 2) {
         QString error;

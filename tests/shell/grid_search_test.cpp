@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "server/client_dataset.h"
+#include "server_access/client_dataset.h"
 #include "shell/grid_search.h"
 #include "tests/support/qt_print.h"
 

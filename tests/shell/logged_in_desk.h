@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "server/tcp_app_server.h"
+#include "server_access/tcp_app_server.h"
 #include "shell/prompter.h"
 #include "shell/session.h"
 #include "tests/support/server_fixture.h"

@@ -10,12 +10,12 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
-#include "server/client_dataset.h"
-#include "server/schema_names.h"
-#include "shell/TForm1.h"
-#include "shell/Tconnetform.h"
-#include "shell/Tdepinfform.h"
-#include "shell/Tent_passfm.h"
+#include "server_access/client_dataset.h"
+#include "server_access/schema_names.h"
+#include "shell/main_window.h"
+#include "shell/messaging_window.h"
+#include "shell/organisation_dialog.h"
+#include "shell/login_dialog.h"
 #include "shell/desk_area.h"
 #include "shell/grid_dialogs.h"
 #include "shell/grid_module.h"
@@ -33,7 +33,7 @@
 namespace {
 
 // The main window logged in through its login window as one operator of the demo station.
-class MainWindow : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(fixture.started()) << fixture.failure().toStdString(); }
 
@@ -41,7 +41,7 @@ class MainWindow : public ::testing::Test {
         settings = std::make_unique<Settings>(folder.filePath(QStringLiteral("Tickets.conf")));
         settings->WriteSetting(u"ServerName", fixture.host());
         settings->setLocalValue(QStringLiteral("Servers/Port1"), QString::number(fixture.port()));
-        window = std::make_unique<TForm1>(*settings, machine, prompter, folder.path());
+        window = std::make_unique<MainWindow>(*settings, machine, prompter, folder.path());
         window->serverLink().setHandshakePause(0);
         window->setProgramEnder([this](int code) { endedWith = code; });
         window->setNotifier([](int, const QString&) {});
@@ -69,11 +69,11 @@ class MainWindow : public ::testing::Test {
     std::unique_ptr<Settings> settings;
     QuietMachine machine;
     RecordingPrompter prompter;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<MainWindow> window;
     int endedWith = -1;
 };
 
-TEST_F(MainWindow, EveryEntryOfTheMapIsInTheMenuAndModulesStillToComeAreDisabledWithAReason) {
+TEST_F(MainWindowTest, EveryEntryOfTheMapIsInTheMenuAndModulesStillToComeAreDisabledWithAReason) {
     logIn(QStringLiteral("1001"), QStringLiteral("1234"));
     for (const MainMenu& menu : MainMenuMap()) {
         for (const MenuEntry& item : menu.entries) {
@@ -96,7 +96,7 @@ TEST_F(MainWindow, EveryEntryOfTheMapIsInTheMenuAndModulesStillToComeAreDisabled
     EXPECT_EQ(window->statusPanel(8)->text(), u"记录:0个");
 }
 
-TEST_F(MainWindow, ASellerIsRefusedWhereTheyHaveNoRightAndNothingOpens) {
+TEST_F(MainWindowTest, ASellerIsRefusedWhereTheyHaveNoRightAndNothingOpens) {
     logIn(QStringLiteral("1001"), QStringLiteral("1234"));
     QAction* departures = entry(menu::TicketMenu, menu::Departures);
     departures->trigger();
@@ -107,7 +107,7 @@ TEST_F(MainWindow, ASellerIsRefusedWhereTheyHaveNoRightAndNothingOpens) {
     EXPECT_FALSE(window->toolButton(ToolAction::Close)->isEnabled());
 }
 
-TEST_F(MainWindow, TheDepartureTableOpensInTheGridAndEscClosesItAndItsLogRow) {
+TEST_F(MainWindowTest, TheDepartureTableOpensInTheGridAndEscClosesItAndItsLogRow) {
     logIn(QStringLiteral("2001"), QStringLiteral("1234"));  // a gate clerk, granted 报班情况
     QAction* departures = entry(menu::TicketMenu, menu::Departures);
     departures->trigger();
@@ -135,7 +135,7 @@ TEST_F(MainWindow, TheDepartureTableOpensInTheGridAndEscClosesItAndItsLogRow) {
     EXPECT_FALSE(window->toolButton(ToolAction::Add)->isEnabled());
 }
 
-TEST_F(MainWindow, ChoosingAnOpenGridModuleAgainReopensItAndClosingTheWindowClosesOnlyTheModule) {
+TEST_F(MainWindowTest, ChoosingAnOpenGridModuleAgainReopensItAndClosingTheWindowClosesOnlyTheModule) {
     logIn(QStringLiteral("0000"), QStringLiteral("admin"));
     QAction* log = entry(menu::AuxiliaryMenu, menu::OperationLog);
     log->trigger();
@@ -159,7 +159,7 @@ TEST_F(MainWindow, ChoosingAnOpenGridModuleAgainReopensItAndClosingTheWindowClos
     EXPECT_EQ(window->titleText(), window->session().StationName);
 }
 
-TEST_F(MainWindow, TheAdministratorDeletesADepartureRowAfterTheQuestion) {
+TEST_F(MainWindowTest, TheAdministratorDeletesADepartureRowAfterTheQuestion) {
     logIn(QStringLiteral("0000"), QStringLiteral("admin"));
     entry(menu::TicketMenu, menu::Departures)->trigger();
     ASSERT_TRUE(window->toolButton(ToolAction::Delete)->isEnabled());
@@ -180,13 +180,13 @@ TEST_F(MainWindow, TheAdministratorDeletesADepartureRowAfterTheQuestion) {
               rows - 1);
 }
 
-TEST_F(MainWindow, TheAdministratorCorrectsOneFieldOfADeparture) {
+TEST_F(MainWindowTest, TheAdministratorCorrectsOneFieldOfADeparture) {
     logIn(QStringLiteral("0000"), QStringLiteral("admin"));
     entry(menu::TicketMenu, menu::Departures)->trigger();
     ASSERT_GT(window->grid()->model()->rowCount(), 0);
     const QString trip = window->openGridModule()->dataSet().text(QStringLiteral("车次"));
     QTimer::singleShot(50, [] {
-        auto* editor = qobject_cast<TFieldEditor*>(QApplication::activeModalWidget());
+        auto* editor = qobject_cast<FieldEditorDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(editor, nullptr);
         editor->FieldList->setCurrentText(QStringLiteral("检票口"));
         editor->ValueEdit->setText(QStringLiteral("9'"));
@@ -200,7 +200,7 @@ TEST_F(MainWindow, TheAdministratorCorrectsOneFieldOfADeparture) {
     EXPECT_EQ(window->openGridModule()->dataSet().text(QStringLiteral("检票口")), u"9'");
 }
 
-TEST_F(MainWindow, AGateClerkWithoutTheEditRightIsToldSo) {
+TEST_F(MainWindowTest, AGateClerkWithoutTheEditRightIsToldSo) {
     logIn(QStringLiteral("2001"), QStringLiteral("1234"));
     entry(menu::TicketMenu, menu::Departures)->trigger();
     ASSERT_FALSE(window->grid()->isHidden());
@@ -208,10 +208,10 @@ TEST_F(MainWindow, AGateClerkWithoutTheEditRightIsToldSo) {
     EXPECT_EQ(prompter.errors, QStringList{QStringLiteral("对不起，您无“修改”操作权限!!")});
 }
 
-TEST_F(MainWindow, TheOrganisationWindowRenamesTheStationEverywhere) {
+TEST_F(MainWindowTest, TheOrganisationWindowRenamesTheStationEverywhere) {
     logIn(QStringLiteral("0000"), QStringLiteral("admin"));
     QTimer::singleShot(50, [] {
-        auto* window = qobject_cast<Tdepinfform*>(QApplication::activeModalWidget());
+        auto* window = qobject_cast<OrganisationDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(window, nullptr);
         window->Edits[0]->setText(QStringLiteral("临川'北站"));
         emit window->Edits[0]->textEdited(window->Edits[0]->text());
@@ -224,7 +224,7 @@ TEST_F(MainWindow, TheOrganisationWindowRenamesTheStationEverywhere) {
     EXPECT_EQ(openLogRows(QStringLiteral("使用单位")), 0);
 }
 
-TEST_F(MainWindow, KeysOnTheDeskAndInTheGrid) {
+TEST_F(MainWindowTest, KeysOnTheDeskAndInTheGrid) {
     logIn(QStringLiteral("0000"), QStringLiteral("admin"));
     // On the desk: "T" shows the messaging window.
     QTest::keyClick(window.get(), Qt::Key_T);
@@ -243,7 +243,7 @@ TEST_F(MainWindow, KeysOnTheDeskAndInTheGrid) {
     EXPECT_TRUE(window->grid()->isHidden());
 }
 
-TEST_F(MainWindow, AutorunWritesTheStartEntryAndTheSetting) {
+TEST_F(MainWindowTest, AutorunWritesTheStartEntryAndTheSetting) {
     logIn(QStringLiteral("1001"), QStringLiteral("1234"));
     DesktopAutostart autostart(folder.filePath(QStringLiteral("autostart")));
     window->setAutostart(autostart);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "server/server_error.h"
-#include "server/tcp_app_server.h"
+#include "server_access/server_error.h"
+#include "server_access/tcp_app_server.h"
 #include "shell/session.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/server_fixture.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "common/sql.h"
-#include "server/client_dataset.h"
-#include "server/schema_names.h"
-#include "server/server_error.h"
+#include "server_access/client_dataset.h"
+#include "server_access/schema_names.h"
+#include "server_access/server_error.h"
 #include "shell/menu_map.h"
 #include "shell/module_gate.h"
 #include "shell/operation_log.h"

@@ -6,9 +6,9 @@
 #include <QTableView>
 #include <QtTest/QTest>
 
-#include "server/client_dataset.h"
-#include "server/schema_names.h"
-#include "shell/Toperright.h"
+#include "server_access/client_dataset.h"
+#include "server_access/schema_names.h"
+#include "shell/operator_rights_dialog.h"
 #include "shell/menu_map.h"
 #include "tests/shell/logged_in_desk.h"
 #include "tests/support/qt_print.h"
@@ -30,7 +30,7 @@ TEST(RightsWindow, APersonGrantsAModuleAndClearsAColumnWithTheMouse) {
     admin.session.Rights = ModuleRights{true, true, true, true, true, true};
     ClientDataSet operators(provider::Operators);
     ClientDataSet rights(provider::OperatorRights);
-    Toperright window(
+    OperatorRightsDialog window(
         admin.server, admin.session, admin.prompter, operators, rights, [] { return QStringList(); },
         [](const QString&) {});
     window.show();

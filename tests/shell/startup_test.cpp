@@ -6,13 +6,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "server/app_server.h"
-#include "server/client_dataset.h"
-#include "server/schema_names.h"
-#include "shell/TForm1.h"
+#include "server_access/app_server.h"
+#include "server_access/client_dataset.h"
+#include "server_access/schema_names.h"
+#include "shell/main_window.h"
 #include "shell/menu_map.h"
-#include "shell/Tconnetform.h"
-#include "shell/Tent_passfm.h"
+#include "shell/messaging_window.h"
+#include "shell/login_dialog.h"
 #include "shell/platform/machine.h"
 #include "shell/prompter.h"
 #include "shell/server_link.h"
@@ -59,7 +59,7 @@ public:
         for (int i = 0; i < ports.size(); ++i) {
             settings.setLocalValue(QStringLiteral("Servers/Port%1").arg(i + 1), QString::number(ports[i]));
         }
-        window = std::make_unique<TForm1>(settings, machine, prompter, folder.path());
+        window = std::make_unique<MainWindow>(settings, machine, prompter, folder.path());
         window->serverLink().setHandshakePause(0);
         window->setProgramEnder([this](int code) { endedWith = code; });
         window->setNotifier([this](int kind, const QString& text) { notices.append({kind, text}); });
@@ -71,7 +71,7 @@ public:
         int attempt = 0;
         answer.setInterval(20);
         QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto* login = qobject_cast<Tent_passfm*>(QApplication::activeModalWidget());
+            auto* login = qobject_cast<LoginDialog*>(QApplication::activeModalWidget());
             if (login == nullptr || !login->isVisible() || attempt >= passwords.size()) return;
             if (login->ComboBox1->count() == 0) login->ConnectClick();
             login->ComboBox1->setEditText(code);
@@ -89,7 +89,7 @@ public:
     Settings settings;
     FakeMachine machine;
     RecordingPrompter prompter;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<MainWindow> window;
     QList<std::pair<int, QString>> notices;
     int endedWith = -1;
 };
@@ -100,7 +100,7 @@ TEST(Startup, FirstLoginFillsAnEmptyParameterTableAndTheStatusBar) {
     Workstation desk({server.port()});
     desk.startAndLogIn(ServerFixture::kAdminCode, {ServerFixture::kAdminPassword});
     ASSERT_TRUE(desk.window->isEnabled()) << desk.prompter.errors.join(u'\n').toStdString();
-    EXPECT_EQ(desk.window->loginState(), TForm1::kLoggedInTag);
+    EXPECT_EQ(desk.window->loginState(), MainWindow::kLoggedInTag);
     EXPECT_EQ(desk.window->session().OperatorCode, ServerFixture::kAdminCode);
     EXPECT_EQ(desk.settings.ReadSetting(u"LastOpno"), ServerFixture::kAdminCode);
     EXPECT_EQ(desk.settings.ReadSetting(u"ServerID"), u"0");
@@ -172,7 +172,7 @@ TEST(Startup, TwoDesksExchangeALineAndTheAdministratorsQuitOrder) {
     }
     ASSERT_GE(admin.window->onlineList().size(), 2) << admin.window->onlineList().join(u'|').toStdString();
 
-    Tconnetform& chat = admin.window->messagingWindow();
+    MessagingWindow& chat = admin.window->messagingWindow();
     chat.ComboBox1->setCurrentIndex(0);
     chat.ComboBox2->setEditText(QStringLiteral("各位同事，明天谁上早班？"));
     chat.Button1Click();

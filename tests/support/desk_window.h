@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "shell/TForm1.h"
-#include "shell/Tent_passfm.h"
+#include "shell/main_window.h"
+#include "shell/login_dialog.h"
 #include "shell/platform/machine.h"
 #include "shell/server_link.h"
 #include "shell/settings.h"
@@ -40,13 +40,13 @@ inline bool WaitUntil(const std::function<bool()>& done, int limitMs = 10000) {
 
 // Shows the main window and answers its login window as the operator would; true when the window
 // came up enabled. `ended` is where the window reports that the program would end.
-inline bool LogInThroughLoginWindow(TForm1& window, const QString& code, const QString& password,
+inline bool LogInThroughLoginWindow(MainWindow& window, const QString& code, const QString& password,
                                     const int& ended) {
     QTimer answer;
     answer.setInterval(20);
     bool answered = false;
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* login = qobject_cast<Tent_passfm*>(QApplication::activeModalWidget());
+        auto* login = qobject_cast<LoginDialog*>(QApplication::activeModalWidget());
         if (login == nullptr || !login->isVisible() || answered)
             return;
         if (login->ComboBox1->count() == 0)
@@ -69,7 +69,7 @@ class DeskWindow {
         : settings_(folder_.filePath(QStringLiteral("Tickets.conf"))) {
         settings_.WriteSetting(u"ServerName", fixture.host());
         settings_.setLocalValue(QStringLiteral("Servers/Port1"), QString::number(fixture.port()));
-        window = std::make_unique<TForm1>(settings_, machine_, prompter, folder_.path());
+        window = std::make_unique<MainWindow>(settings_, machine_, prompter, folder_.path());
         window->serverLink().setHandshakePause(0);
         window->setProgramEnder([this](int code) { endedWith = code; });
         window->setNotifier([](int, const QString&) {});
@@ -79,7 +79,7 @@ class DeskWindow {
         return LogInThroughLoginWindow(*window, code, password, endedWith);
     }
 
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<MainWindow> window;
     int endedWith = -1;
 
   private:

@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "protocol/frame.h"
-#include "server/server_error.h"
-#include "server/tcp_app_server.h"
+#include "server_access/server_error.h"
+#include "server_access/tcp_app_server.h"
 #include "tools/ticket-sql/sql_console.h"
 #include "tools/ticket-sql/tty_password.h"
 

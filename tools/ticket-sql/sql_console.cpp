@@ -5,9 +5,9 @@
 #include <QRegularExpression>
 #include <stdexcept>
 
-#include "server/app_server.h"
-#include "server/record_view.h"
-#include "server/schema_names.h"
+#include "server_access/app_server.h"
+#include "server_access/record_view.h"
+#include "server_access/schema_names.h"
 #include "tools/ticket-sql/call_arguments.h"
 
 namespace {

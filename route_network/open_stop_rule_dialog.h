@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <array>
+
+#include "common/open_stop_rule.h"
+
+class Prompter;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// "车次自动开停设置": the rule by which a trip is offered on the days after today. It opens on the
+// trip's stored rule text and, when closed with 确定, gives back the text to store (ruleText()).
+// Esc closes it without a rule, so the trip keeps the one it had.
+class OpenStopRuleDialog : public QDialog {
+    Q_OBJECT
+  public:
+    OpenStopRuleDialog(const QString& storedRule, Prompter& prompter, QWidget* parent = nullptr);
+
+    // The rule of the chosen item with the text of its edit.
+    OpenStopRule rule() const;
+    QString ruleText() const { return OpenStopRuleText(rule()); }
+
+    QRadioButton* RadioButton1;  // 每天开(&A)
+    QRadioButton* RadioButton2;  // 隔天开(&B)
+    QRadioButton* RadioButton3;  // 逢周 … 开(&C)
+    QRadioButton* RadioButton4;  // 此日 … 开(&D)
+    QRadioButton* RadioButton5;  // 此日 … 停(&T)
+    QRadioButton* RadioButton6;  // 停开（&E)   暂不售票
+    QLineEdit* Edit1;            // weekdays of C
+    QLineEdit* Edit2;            // days of month of D
+    QLineEdit* Edit3;            // days of month of T
+    QPushButton* Button1;        // 确定
+    QLabel* Panel1;
+
+    void Button1Click();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    struct Item {
+        QRadioButton* button;
+        OpenStopRuleKind kind;
+        QLineEdit* edit;  // nullptr for the items without a parameter
+    };
+
+    QLineEdit* parameterEdit();
+    void addItemWithEdit(QGridLayout* grid, int row, QRadioButton* button, QLineEdit* edit,
+                         const QString& after);
+    void select(const Item& item);
+    const Item& selectedItem() const;
+
+    Prompter& prompter_;
+    OpenStopRule stored_;
+    std::array<Item, 6> items_;
+};

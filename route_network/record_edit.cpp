@@ -1,0 +1,125 @@
+#include "route_network/record_edit.h"
+
+#include "server_access/client_dataset.h"
+
+namespace {
+
+bool isEditing(const ClientDataSet& rows) {
+    return rows.state() == ClientDataSet::State::Edit || rows.state() == ClientDataSet::State::Insert;
+}
+
+}  // namespace
+
+RecordEditSession::RecordEditSession(ClientDataSet& rows, RecordEditState& state, Save save)
+    : rows_(rows), state_(state), save_(std::move(save)) {
+    afterMove();
+}
+
+QString RecordEditSession::keyField() const {
+    return rows_.fields().isEmpty() ? QString() : rows_.fields().first().name;
+}
+
+QString RecordEditSession::currentKey() const {
+    return rows_.fields().isEmpty() ? QString() : rows_.text(keyField());
+}
+
+// A changed row is saved before the cursor leaves it. A row the save refused stays current as it
+// was typed, for the person to correct or cancel: left behind, it would show values the server does
+// not have and be addressed by a key the server does not know. An appended row nobody typed into
+// goes.
+bool RecordEditSession::beforeMove() {
+    if (state_.EditDirty && !save_())
+        return false;
+    if (rows_.state() == ClientDataSet::State::Insert && !state_.EditDirty) {
+        rows_.cancel();
+    } else if (isEditing(rows_)) {
+        rows_.post();
+        rows_.mergeChangeLog();
+    }
+    state_.EditDirty = false;
+    state_.AppendPending = false;
+    return true;
+}
+
+void RecordEditSession::afterMove() {
+    state_.KeyBeforeEdit = currentKey();
+}
+
+template <typename Move>
+void RecordEditSession::move(Move move) {
+    if (!beforeMove())
+        return;
+    move();
+    afterMove();
+}
+
+void RecordEditSession::first() {
+    move([this] { rows_.first(); });
+}
+
+void RecordEditSession::prior() {
+    move([this] { rows_.prior(); });
+}
+
+void RecordEditSession::next() {
+    move([this] { rows_.next(); });
+}
+
+void RecordEditSession::last() {
+    move([this] { rows_.last(); });
+}
+
+void RecordEditSession::rememberPosition() {
+    rememberedKey_ = currentKey();
+}
+
+void RecordEditSession::returnToPosition() {
+    if (rememberedKey_.isEmpty())
+        return;
+    move([this] { rows_.FindRecord(keyField(), true, rememberedKey_); });
+}
+
+void RecordEditSession::append() {
+    if (!beforeMove())
+        return;
+    rows_.append();
+    state_.AppendPending = true;
+    afterMove();
+}
+
+void RecordEditSession::setField(const QString& field, const QVariant& value) {
+    if (!isEditing(rows_)) {
+        if (rows_.isEmpty())
+            return;
+        rows_.edit();
+    }
+    state_.EditDirty = true;
+    rows_.setValue(field, value);
+}
+
+void RecordEditSession::setFieldText(const QString& field, const QString& text) {
+    QVariant value = text;
+    const wire::FieldType type = rows_.fields().value(RecordView::requireIndex(rows_.fields(), field)).type;
+    if (type == wire::FieldType::Integer || type == wire::FieldType::Money) {
+        const QString number = text.endsWith(u'.') ? text.chopped(1) : text;
+        value = number.isEmpty() ? QVariant() : QVariant(number);
+        if (type == wire::FieldType::Integer && !number.isEmpty())
+            value = QVariant::fromValue<qint64>(number.toLongLong());
+    }
+    setField(field, value);
+}
+
+void RecordEditSession::keepSavedRow() {
+    if (isEditing(rows_)) {
+        rows_.post();
+        rows_.mergeChangeLog();
+    }
+    state_.EditDirty = false;
+}
+
+void RecordEditSession::cancelChanges() {
+    if (isEditing(rows_))
+        rows_.cancel();
+    state_.EditDirty = false;
+    state_.AppendPending = false;
+}

@@ -1,0 +1,53 @@
+#include "route_network/timetable_view.h"
+
+#include "route_network/trip_form.h"
+#include "route_network/departure_table.h"
+#include "route_network/master_data_views.h"
+#include "route_network/trip_save.h"
+#include "server_access/client_dataset.h"
+#include "shell/main_window.h"
+#include "shell/prompter.h"
+
+TimetableView::TimetableView(MainWindow& desk) : desk_(desk) {}
+
+ClientDataSet& TimetableView::dataSet() {
+    return desk_.stabus;
+}
+
+void TimetableView::open() {
+    AppServer& server = *desk_.session().Connection;
+    for (ClientDataSet* rows : {&desk_.stabus, &desk_.bus, &desk_.station, &desk_.roads}) {
+        rows->close();
+        rows->open(server);
+    }
+}
+
+QString TimetableView::hint(ToolAction action) const {
+    return action == ToolAction::Chart ? QStringLiteral("数据刷新") : QString();
+}
+
+QString TimetableView::refreshNotice() const {
+    return kTimetableRefreshNotice;
+}
+
+bool TimetableView::run(ToolAction action) {
+    switch (action) {
+        case ToolAction::Add:
+        case ToolAction::Edit:
+            if (action == ToolAction::Edit && desk_.stabus.isEmpty())
+                return true;
+            RunRecordEditForm(desk_, desk_.stabus, action == ToolAction::Add,
+                              [this] { return std::make_unique<TripForm>(desk_, &desk_); });
+            return true;
+        case ToolAction::Chart:
+            refreshDepartures();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TimetableView::refreshDepartures() {
+    const int added = RefreshDepartureTable(*desk_.session().Connection);
+    desk_.prompter().information(TimetableDeparturesRefreshedMessage(added));
+}

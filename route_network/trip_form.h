@@ -1,0 +1,43 @@
+#pragma once
+
+#include "route_network/record_edit_form.h"
+
+class QComboBox;
+class QLabel;
+class MainWindow;
+
+// The trip form "设定班次、分配行车线路、发车时间等  即报班和调度": one trip of the timetable with its
+// route, departure, bay, gate, buses, today's state and the open/stop rule for the days ahead.
+// Choosing the bus of the day is the trip's report for duty. The code is typed only for a new trip.
+class TripForm final : public RecordEditForm {
+    Q_OBJECT
+  public:
+    explicit TripForm(MainWindow& desk, QWidget* parent = nullptr);
+
+    QComboBox* SortList = nullptr;  // 排序(X)
+    QPushButton* RuleButton = nullptr;
+    QPushButton* CancelCardButton = nullptr;
+    QPushButton* FilterButton = nullptr;
+    QPushButton* SummaryButton = nullptr;
+    QLabel* RuleText = nullptr;
+
+    // 自动开停设置...: the rule dialog on the current trip; the chosen rule is saved with the trip.
+    void editRule();
+    // 取消卡号
+    void cancelCard();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    bool saveTrip();
+    void codeLeft();
+    void routeChosen();
+    void busOfTheDayChosen();
+    void showRowExtras();
+    void sortBy(int choice);
+    void filterTrips();
+    void showSaleSummary();
+
+    MainWindow& desk_;
+};

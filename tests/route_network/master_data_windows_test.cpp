@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include "route_network/trip_form.h"
+#include "route_network/master_record_forms.h"
+#include "route_network/network_modules.h"
+#include "server_access/app_server.h"
+#include "server_access/client_dataset.h"
+#include "server_access/schema_names.h"
+#include "shell/grid_module.h"
+#include "shell/menu_map.h"
+#include "tests/shell/logged_in_desk.h"
+#include "tests/support/desk_window.h"
+#include "tests/support/qt_print.h"
+
+namespace {
+
+// Workstations of the demo station with the network modules installed, logged in as the
+// administrator.
+class MasterDataWindows : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(fixture.started()) << fixture.failure().toStdString(); }
+
+    std::unique_ptr<DeskWindow> desk(RecordingPrompter& prompter) {
+        auto desk = std::make_unique<DeskWindow>(fixture, prompter);
+        RegisterNetworkModules(*desk->window);
+        EXPECT_TRUE(desk->logIn(QStringLiteral("0000"), QStringLiteral("admin")));
+        return desk;
+    }
+
+    static void open(MainWindow& window, const QString& entry) {
+        window.menuAction(menu::SystemMenu, entry)->trigger();
+        ASSERT_FALSE(window.grid()->isHidden());
+    }
+
+    // Runs `fill` on the record edit form once it is up, while `action` shows it.
+    template <typename Form>
+    static void withForm(const std::function<void()>& action, const std::function<void(Form&)>& fill) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<Form*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            seen = true;
+            QApplication::setActiveWindow(form);
+            fill(*form);
+            // A form that a failed step left up is closed, so the test goes on to report it.
+            if (form->isVisible())
+                form->reject();
+        });
+        action();
+        EXPECT_TRUE(seen);
+    }
+
+    // What typing leaves behind: the text, and the edit's report that the person changed it.
+    static void type(RecordEditForm& form, const QString& field, const QString& text) {
+        QLineEdit* edit = form.edit(field);
+        edit->setText(text);
+        emit edit->textEdited(edit->text());
+    }
+
+    static QString shown(MainWindow& window, int row, const QString& field) {
+        QAbstractItemModel* model = window.grid()->model();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (model->headerData(column, Qt::Horizontal).toString() == field)
+                return model->index(row, column).data().toString();
+        }
+        return QString();
+    }
+
+    ServerFixture fixture{DemoStation()};
+};
+
+TEST_F(MasterDataWindows, ARouteEnteredOnOneDeskAppearsOnAnotherWithoutARestart) {
+    RecordingPrompter prompterA;
+    RecordingPrompter prompterB;
+    auto deskA = desk(prompterA);
+    auto deskB = desk(prompterB);
+    open(*deskB->window, menu::Routes);
+    open(*deskA->window, menu::Routes);
+    EXPECT_EQ(deskA->window->titleText(), u"行车路线设定");
+    ASSERT_EQ(deskB->window->grid()->model()->rowCount(), 3);
+
+    withForm<RouteForm>([&] { deskA->window->runToolAction(ToolAction::Add); },
+                         [&](RouteForm& form) {
+                             EXPECT_EQ(form.windowTitle(), u"行车线路信息");
+                             EXPECT_TRUE(form.AddButton->isEnabled());
+                             type(form, QStringLiteral("线路编号"), QStringLiteral("1004"));
+                             form.edit(QStringLiteral("线路名称"))->setFocus();
+                             EXPECT_EQ(
+                                 form.StatusPanel->text(),
+                                 u"设定行车路线的标识,如:广州班、中山班、桂林班。这个名称会打印在车票上。");
+                             type(form, QStringLiteral("线路名称"), QStringLiteral("佛山班"));
+                             type(form, QStringLiteral("沿途停靠站"), QStringLiteral("清远\\佛山"));
+                             form.Button2->click();
+                         });
+    EXPECT_TRUE(prompterA.informations.isEmpty()) << prompterA.informations.join(u'\n').toStdString();
+    EXPECT_EQ(deskA->window->grid()->model()->rowCount(), 4);
+    EXPECT_EQ(shown(*deskA->window, 3, QStringLiteral("线路名称")), u"佛山班");
+
+    // The other desk takes the broadcast with its polls and shows the new row.
+    ASSERT_TRUE(WaitUntil([&] {
+        deskB->window->sendToServer(QStringLiteral("If_on_line"));
+        return deskB->window->grid()->model()->rowCount() == 4;
+    }));
+    EXPECT_EQ(shown(*deskB->window, 3, QStringLiteral("沿途停靠站")), u"清远\\佛山");
+    // The saving desk knows its own echo when it comes back and skips only that.
+    ASSERT_TRUE(WaitUntil([&] {
+        deskA->window->sendToServer(QStringLiteral("If_on_line"));
+        return !deskA->window->session().IgnoreNextBroadcast;
+    }));
+    EXPECT_EQ(deskA->window->grid()->model()->rowCount(), 4);
+}
+
+TEST_F(MasterDataWindows, TheFareGridShowsTheClassesFromTheHighestAndAnEmptyFareIsStoredAsZero) {
+    RecordingPrompter prompter;
+    auto deskA = desk(prompter);
+    open(*deskA->window, menu::Fares);
+    QHeaderView* header = deskA->window->grid()->horizontalHeader();
+    QStringList order;
+    for (int visual = 0; visual < header->count(); ++visual)
+        order.append(deskA->window->grid()
+                         ->model()
+                         ->headerData(header->logicalIndex(visual), Qt::Horizontal)
+                         .toString());
+    EXPECT_EQ(order.mid(0, 4), (QStringList{QStringLiteral("站点编号"), QStringLiteral("站点名称"),
+                                            QStringLiteral("路程"), QStringLiteral("六类价")}));
+    EXPECT_EQ(order.at(8), u"一类价");
+
+    deskA->window->grid()->selectRow(0);
+    const QString code = shown(*deskA->window, 0, QStringLiteral("站点编号"));
+    withForm<StopFareForm>([&] { deskA->window->runToolAction(ToolAction::Edit); },
+                          [&](StopFareForm& form) {
+                              EXPECT_FALSE(form.AddButton->isEnabled());
+                              type(form, QStringLiteral("五类价"), QString());
+                              type(form, QStringLiteral("四类价"), QStringLiteral("33.5"));
+                              form.Button2->click();
+                          });
+    const wire::DataSet stored = deskA->window->session().Connection->open(
+        provider::Query,
+        QStringLiteral("select 五类价, 四类价 from 票价表 where 站点编号='") + code + QStringLiteral("'"));
+    ASSERT_EQ(stored.rows.size(), 1);
+    EXPECT_EQ(stored.rows[0][0].toLongLong(), 0);
+    EXPECT_EQ(stored.rows[0][1].toLongLong(), 335000);
+    EXPECT_EQ(shown(*deskA->window, 0, QStringLiteral("四类价")), u"33.5");
+}
+
+TEST_F(MasterDataWindows, ARouteInUseIsNotDeletedAndAnUnusedOneIs) {
+    RecordingPrompter prompter;
+    auto deskA = desk(prompter);
+    open(*deskA->window, menu::Routes);
+    deskA->window->grid()->selectRow(0);
+    deskA->window->runToolAction(ToolAction::Delete);
+    EXPECT_EQ(prompter.errors, QStringList{QStringLiteral("不能“删除”本线路，因为本线路已有行车安排!!")});
+    EXPECT_EQ(deskA->window->grid()->model()->rowCount(), 3);
+
+    deskA->window->session().Connection->ExeSql1(
+        QStringLiteral("delete from 站台客车 where 行车线路='1003'"));
+    deskA->window->grid()->selectRow(2);
+    deskA->window->runToolAction(ToolAction::Delete);
+    EXPECT_EQ(deskA->window->grid()->model()->rowCount(), 2);
+    EXPECT_TRUE(deskA->window->session()
+                    .Connection
+                    ->open(provider::Query, QStringLiteral("select * from 行车线路表 where 线路编号='1003'"))
+                    .rows.isEmpty());
+}
+
+TEST_F(MasterDataWindows, TheBusFormKeepsTheCardNumberOutOfReachAndMovesWithTheNavigatorKeys) {
+    RecordingPrompter prompter;
+    auto deskA = desk(prompter);
+    open(*deskA->window, menu::Buses);
+    deskA->window->grid()->selectRow(0);
+    withForm<BusForm>([&] { deskA->window->runToolAction(ToolAction::Edit); },
+                       [&](BusForm& form) {
+                           EXPECT_TRUE(form.edit(QStringLiteral("IC卡号"))->isReadOnly());
+                           EXPECT_EQ(form.edit(QStringLiteral("座位数"))->maxLength(), 4);
+                           type(form, QStringLiteral("车主电话"), QStringLiteral("13800000000"));
+                           // "+" moves to the next bus when the form was opened by Modify, saving first.
+                           QTest::keyClick(form.edit(QStringLiteral("车主电话")), Qt::Key_Plus);
+                           EXPECT_EQ(form.edit(QStringLiteral("客车编号"))->text(), u"12302");
+                           form.reject();
+                       });
+    EXPECT_EQ(deskA->window->session()
+                  .Connection
+                  ->open(provider::Query, QStringLiteral("select 车主电话 from 客车 where 客车编号='12301'"))
+                  .rows.value(0)
+                  .value(0)
+                  .toString(),
+              u"13800000000");
+}
+
+TEST_F(MasterDataWindows, ANewTripIsEnteredWithItsRouteAndBusAndGetsTheNeverSoldRuleWhenNoneIsChosen) {
+    RecordingPrompter prompter;
+    auto deskA = desk(prompter);
+    deskA->window->menuAction(menu::TicketMenu, menu::Timetable)->trigger();
+    ASSERT_EQ(deskA->window->titleText(), u"班次管理及报班");
+    EXPECT_TRUE(deskA->window->toolButton(ToolAction::Chart)->isEnabled());
+    EXPECT_EQ(deskA->window->toolButton(ToolAction::Chart)->toolTip(), u"数据刷新");
+
+    withForm<TripForm>(
+        [&] { deskA->window->runToolAction(ToolAction::Add); },
+        [&](TripForm& form) {
+            QLineEdit* code = form.edit(QStringLiteral("车次"));
+            EXPECT_FALSE(code->isReadOnly());
+            // A letter first needs "00" last: the code becomes the refused one.
+            type(form, QStringLiteral("车次"), QStringLiteral("A1B0"));
+            emit code->editingFinished();
+            EXPECT_EQ(prompter.informations.value(0),
+                      u"后两位必须为00\n设为无座票班次时，必须字母开头，后两位为00  如：A100，AB00");
+            EXPECT_EQ(code->text(), u"0000");
+            type(form, QStringLiteral("车次"), QStringLiteral("a100"));
+            EXPECT_EQ(code->text(), u"A100");
+            emit code->editingFinished();
+            type(form, QStringLiteral("发车时间"), QStringLiteral("21:40"));
+            auto* route = form.findChild<QComboBox*>(QStringLiteral("行车线路"));
+            route->setCurrentIndex(route->findText(QStringLiteral("1002")));
+            emit route->activated(route->currentIndex());
+            EXPECT_EQ(form.edit(QStringLiteral("线路名称"))->text(), u"深圳班");
+            EXPECT_EQ(form.StatusPanel->text(), u"东莞\\深圳");
+            auto* bus = form.findChild<QComboBox*>(QStringLiteral("进站客车"));
+            bus->setCurrentIndex(bus->findText(QStringLiteral("12302")));
+            emit bus->activated(bus->currentIndex());
+            EXPECT_EQ(form.edit(QStringLiteral("司机"))->text(), u"刘海 赵明");
+            form.Button2->click();
+        });
+    const wire::DataSet stored = deskA->window->session().Connection->open(
+        provider::Query,
+        QStringLiteral(
+            "select 发车时间, 线路名称, 进站客车, 司机, 开停条件, 起始座号, 路单有效期 from 站台客车 "
+            "where 车次='A100'"));
+    ASSERT_EQ(stored.rows.size(), 1) << prompter.errors.join(u'\n').toStdString()
+                                     << prompter.informations.join(u'\n').toStdString();
+    QStringList cells;
+    for (const QVariant& cell : stored.rows[0])
+        cells.append(cell.toString());
+    EXPECT_EQ(cells, (QStringList{QStringLiteral("21:40"), QStringLiteral("深圳班"), QStringLiteral("12302"),
+                                  QStringLiteral("刘海 赵明"), QStringLiteral("E"), QStringLiteral("1"),
+                                  QStringLiteral("1")}));
+    // The desk's own timetable shows what was stored for the edits left empty.
+    ClientDataSet& timetable = deskA->window->openGridModule()->dataSet();
+    ASSERT_TRUE(timetable.FindRecord(QStringLiteral("车次"), true, QStringLiteral("A100")));
+    EXPECT_EQ(timetable.text(QStringLiteral("开停条件")), u"E");
+    EXPECT_EQ(timetable.text(QStringLiteral("起始座号")), u"1");
+    EXPECT_EQ(timetable.text(QStringLiteral("路单有效期")), u"1");
+    EXPECT_EQ(timetable.text(QStringLiteral("加售分钟")), u"0");
+
+    // The same code again is refused and turns into the refused code; the trip is still new, so
+    // another code can be typed, but not none.
+    prompter.informations.clear();
+    withForm<TripForm>([&] { deskA->window->runToolAction(ToolAction::Add); },
+                          [&](TripForm& form) {
+                              type(form, QStringLiteral("车次"), QStringLiteral("A100"));
+                              type(form, QStringLiteral("发车时间"), QStringLiteral("22:00"));
+                              form.Button2->click();
+                              QLineEdit* code = form.edit(QStringLiteral("车次"));
+                              EXPECT_EQ(code->text(), u"0000");
+                              EXPECT_FALSE(code->isReadOnly());
+                              type(form, QStringLiteral("车次"), QString());
+                              form.Button2->click();
+                              EXPECT_TRUE(form.isVisible());
+                              type(form, QStringLiteral("车次"), QStringLiteral("A200"));
+                              form.Button2->click();
+                          });
+    EXPECT_EQ(prompter.informations,
+              (QStringList{QStringLiteral("[A100]该车次编号已被使用，请改用其它编号！"),
+                           QStringLiteral("车次编号必须为4位，或全为数字，或字母开头后两位为00！")}));
+    EXPECT_EQ(deskA->window->session()
+                  .Connection
+                  ->open(provider::Query, QStringLiteral("select 发车时间 from 站台客车 where 车次='A200'"))
+                  .rows.size(),
+              1);
+}
+
+TEST_F(MasterDataWindows, ADeletedStopTakesItsFestivalFaresAlong) {
+    RecordingPrompter prompter;
+    auto deskA = desk(prompter);
+    AppServer& server = *deskA->window->session().Connection;
+    server.ExeSql1(QStringLiteral(
+        "insert into 票价表节日 (调价日期,站点编号,站点名称,一类价) values('20270101','755','深圳',90)"));
+    open(*deskA->window, menu::Fares);
+    ASSERT_TRUE(deskA->window->openGridModule()->dataSet().FindRecord(QStringLiteral("站点编号"), true,
+                                                                      QStringLiteral("755")));
+    deskA->window->runToolAction(ToolAction::Delete);
+    for (const QString& table : {QStringLiteral("票价表"), QStringLiteral("票价表节日")}) {
+        EXPECT_TRUE(server
+                        .open(provider::Query, QStringLiteral("select * from ") + table +
+                                                   QStringLiteral(" where 站点编号='755'"))
+                        .rows.isEmpty())
+            << table.toStdString();
+    }
+    EXPECT_EQ(deskA->window->grid()->model()->rowCount(), 9);
+}
+
+TEST_F(MasterDataWindows, ATripWithTicketsIsKeptAndOneWithoutIsDeleted) {
+    RecordingPrompter prompter;
+    auto deskA = desk(prompter);
+    AppServer& server = *deskA->window->session().Connection;
+    server.ExeSql1(
+        QStringLiteral("insert into 已售车票 (票号,车次,乘车日期,座位号,数量,标志) "
+                       "values('000100000001','1101','2026-01-05','01',1,'售票')"));
+    deskA->window->menuAction(menu::TicketMenu, menu::Timetable)->trigger();
+    const int trips = deskA->window->grid()->model()->rowCount();
+    for (const QString& trip : {QStringLiteral("1101"), QStringLiteral("1102")}) {
+        ASSERT_TRUE(
+            deskA->window->openGridModule()->dataSet().FindRecord(QStringLiteral("车次"), true, trip));
+        deskA->window->runToolAction(ToolAction::Delete);
+    }
+    EXPECT_EQ(prompter.errors, QStringList{QStringLiteral("不能“删除”本车次，因为本车次已有售票记录!!")});
+    EXPECT_EQ(deskA->window->grid()->model()->rowCount(), trips - 1);
+    EXPECT_EQ(
+        server
+            .open(provider::Query, QStringLiteral("select 车次 from 站台客车 where 车次 in ('1101','1102')"))
+            .rows.size(),
+        1);
+}
+
+}  // namespace

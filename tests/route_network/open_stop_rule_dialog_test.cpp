@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "route_network/open_stop_rule_dialog.h"
+#include "tests/shell/logged_in_desk.h"
+#include "tests/support/qt_print.h"
+
+namespace {
+
+// The item of a rule letter and the edit that goes with it (nullptr for A, B and E).
+struct ItemControls {
+    QRadioButton* button;
+    QLineEdit* edit;
+};
+
+ItemControls itemOf(const OpenStopRuleDialog& dialog, QChar letter) {
+    switch (letter.unicode()) {
+        case u'A':
+            return {dialog.RadioButton1, nullptr};
+        case u'B':
+            return {dialog.RadioButton2, nullptr};
+        case u'C':
+            return {dialog.RadioButton3, dialog.Edit1};
+        case u'D':
+            return {dialog.RadioButton4, dialog.Edit2};
+        case u'T':
+            return {dialog.RadioButton5, dialog.Edit3};
+        default:
+            return {dialog.RadioButton6, nullptr};
+    }
+}
+
+// Only the edit of the chosen item is open.
+void expectOnlyEditEnabled(const OpenStopRuleDialog& dialog, const QLineEdit* open) {
+    for (const QLineEdit* edit : {dialog.Edit1, dialog.Edit2, dialog.Edit3})
+        EXPECT_EQ(edit->isEnabled(), edit == open) << edit->objectName().toStdString();
+}
+
+TEST(OpenStopRuleDialog, EachItemOpensOnItsStoredRuleAndGivesItBack) {
+    for (const QString& stored :
+         {u"A"_qs, u"B"_qs, u"C1,3,5"_qs, u"D06,08,10,20,26"_qs, u"T05,09"_qs, u"E"_qs}) {
+        SCOPED_TRACE(stored.toStdString());
+        RecordingPrompter prompter;
+        OpenStopRuleDialog dialog(stored, prompter);
+        const ItemControls item = itemOf(dialog, stored.at(0));
+        EXPECT_TRUE(item.button->isChecked());
+        expectOnlyEditEnabled(dialog, item.edit);
+        if (item.edit) {
+            EXPECT_EQ(item.edit->text(), stored.mid(1));
+        }
+        dialog.Button1Click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.ruleText(), stored);
+        EXPECT_TRUE(prompter.informations.isEmpty());
+    }
+}
+
+TEST(OpenStopRuleDialog, ATripWithoutARuleOrWithAnUnknownOneShowsNotSoldAhead) {
+    for (const QString& stored : {QString(), u"X12"_qs}) {
+        RecordingPrompter prompter;
+        OpenStopRuleDialog dialog(stored, prompter);
+        EXPECT_TRUE(dialog.RadioButton6->isChecked()) << stored.toStdString();
+        EXPECT_EQ(dialog.ruleText(), u"E");
+    }
+}
+
+TEST(OpenStopRuleDialog, ChoosingAnItemOpensItsEditWithTheStoredParameterOfThatItemOnly) {
+    RecordingPrompter prompter;
+    OpenStopRuleDialog dialog(QStringLiteral("C1,3,5"), prompter);
+
+    dialog.RadioButton4->click();
+    expectOnlyEditEnabled(dialog, dialog.Edit2);
+    EXPECT_EQ(dialog.Edit1->text(), QString());
+    EXPECT_EQ(dialog.Edit2->text(), QString()) << "a weekday list is no list of days of the month";
+    QTest::keyClicks(dialog.Edit2, QStringLiteral("06,20"));
+    EXPECT_EQ(dialog.ruleText(), u"D06,20");
+
+    dialog.RadioButton3->click();
+    expectOnlyEditEnabled(dialog, dialog.Edit1);
+    EXPECT_EQ(dialog.Edit1->text(), u"1,3,5");
+    EXPECT_EQ(dialog.Edit2->text(), QString());
+
+    dialog.RadioButton2->click();
+    expectOnlyEditEnabled(dialog, nullptr);
+    EXPECT_EQ(dialog.ruleText(), u"B");
+}
+
+TEST(OpenStopRuleDialog, ConfirmingAListRuleWithoutItsListIsRefused) {
+    struct Case {
+        QChar letter;
+        const char16_t* refusal;
+    };
+    const Case cases[] = {
+        {u'C', u"请输入星期几,如：1,3,5 (星期天为0)"},
+        {u'D', u"请输入开车日期,如：06,08,10,20,26"},
+        {u'T', u"请输入停开日期,如：05,09,12,23,28"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString(c.letter).toStdString());
+        RecordingPrompter prompter;
+        OpenStopRuleDialog dialog(QStringLiteral("A"), prompter);
+        const ItemControls item = itemOf(dialog, c.letter);
+        item.button->click();
+        QTest::keyClicks(item.edit, QStringLiteral("  "));
+        dialog.Button1Click();
+        EXPECT_EQ(prompter.informations, QStringList{QString::fromUtf16(c.refusal)});
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+    }
+}
+
+TEST(OpenStopRuleDialog, TheEditsTakeOnlyTheCharactersOfAList) {
+    RecordingPrompter prompter;
+    OpenStopRuleDialog dialog(QStringLiteral("C"), prompter);
+    QTest::keyClicks(dialog.Edit1, QStringLiteral("1a,3Z\\5-.x 6"));
+    EXPECT_EQ(dialog.Edit1->text(), u"1,3\\5-. 6");
+    QTest::keyClick(dialog.Edit1, Qt::Key_Backspace);
+    EXPECT_EQ(dialog.Edit1->text(), u"1,3\\5-. ");
+
+    dialog.Edit1->clear();
+    dialog.Edit1->insert(QStringLiteral("1,3;drop"));  // a paste goes through the same check
+    EXPECT_EQ(dialog.Edit1->text(), QString());
+
+    QTest::keyClicks(dialog.Edit1, QString(120, u'1'));
+    EXPECT_EQ(dialog.Edit1->text().size(), kOpenStopRuleParameterLength);
+}
+
+TEST(OpenStopRuleDialog, EnterConfirmsAndEscLeavesTheRuleAsItWas) {
+    RecordingPrompter prompter;
+    OpenStopRuleDialog confirmed(QStringLiteral("A"), prompter);
+    confirmed.show();
+    confirmed.RadioButton5->click();
+    QTest::keyClick(confirmed.Edit3, Qt::Key_Return);
+    EXPECT_EQ(prompter.informations.size(), 1) << "an empty list is refused on Enter too";
+    QTest::keyClicks(confirmed.Edit3, QStringLiteral("05"));
+    QTest::keyClick(confirmed.Edit3, Qt::Key_Return);
+    EXPECT_EQ(confirmed.result(), QDialog::Accepted);
+    EXPECT_EQ(confirmed.ruleText(), u"T05");
+
+    OpenStopRuleDialog cancelled(QStringLiteral("C1,3"), prompter);
+    cancelled.show();
+    cancelled.RadioButton3->click();
+    QTest::keyClick(cancelled.Edit1, Qt::Key_Escape);
+    EXPECT_EQ(cancelled.result(), QDialog::Rejected);
+    EXPECT_FALSE(cancelled.isVisible());
+}
+
+TEST(OpenStopRuleDialog, AltAndTheItemsLetterChoosesIt) {
+    RecordingPrompter prompter;
+    OpenStopRuleDialog dialog(QStringLiteral("A"), prompter);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    for (const QChar letter : {u'D', u'B', u'T', u'C', u'E', u'A'}) {
+        QTest::keyClick(&dialog, static_cast<Qt::Key>(letter.unicode()), Qt::AltModifier);
+        EXPECT_TRUE(itemOf(dialog, letter).button->isChecked()) << QString(letter).toStdString();
+    }
+}
+
+}  // namespace
