@@ -31,7 +31,7 @@ int main(int argc, char* argv[]) {
     Settings settings(options.value(settingsFile));
     LocalMachine machine;
     MainWindow window(settings, machine, AppPrompter(), ProgramFolder(options.value(dataDir)));
-    RegisterNetworkModules(window);
+    RegisterNetworkModules(window, window);
     window.show();
     return QApplication::exec();
 }

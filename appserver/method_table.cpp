@@ -4,8 +4,11 @@
 #include <QSet>
 
 #include "appserver/methods.h"
+#include "protocol/method_names.h"
 
 namespace {
+
+namespace method = wire::method;
 
 using Handler = QCborValue (*)(const MethodCall&);
 
@@ -17,37 +20,37 @@ struct Method {
 // Method names are matched without regard to letter case, as the desks' late-bound calls are.
 const QHash<QString, Method>& methodsByName() {
     static const QHash<QString, Method> table = [] {
-        const std::pair<const char*, Method> entries[] = {
-            {"Login", {methods::login, true}},
-            {"OperatorList", {methods::operatorList, true}},
-            {"CheckPassword", {methods::checkPassword, false}},
-            {"SetPassword", {methods::setPassword, false}},
-            {"GetDateTime", {methods::dateTime, true}},
-            {"HostName", {methods::hostName, true}},
-            {"GetVer", {methods::databaseKind, true}},
-            {"GetExeMode", {methods::executionMode, false}},
-            {"GetSockID", {methods::socketId, false}},
-            {"ExeSql1", {methods::executeStatement, false}},
-            {"ExeSql2", {methods::executeStatement, false}},
-            {"ExeSql3", {methods::executeStatement, false}},
-            {"ExeSql4", {methods::executeStatement, false}},
-            {"ExeSql5", {methods::executeStatement, false}},
-            {"ExecBatch", {methods::executeBatch, false}},
-            {"Open", {methods::open, false}},
-            {"ApplyUpdates", {methods::applyUpdates, false}},
-            {"Gettb", {methods::tableNames, false}},
-            {"Getfn", {methods::fieldNames, false}},
-            {"Send_Get_Data", {methods::sendGetData, false}},
-            {"SendOrder", {methods::sendOrder, false}},
-            {"RunConsvr", {methods::startRelay, false}},
-            {"lock", {methods::lock, false}},
-            {"unlock", {methods::unlock, false}},
-            {"CheckDacc", {methods::checkDayCounter, false}},
-            {"SaleDesk", {methods::saleDesk, false}},
+        const std::pair<QLatin1StringView, Method> entries[] = {
+            {method::Login, {methods::login, true}},
+            {method::OperatorList, {methods::operatorList, true}},
+            {method::CheckPassword, {methods::checkPassword, false}},
+            {method::SetPassword, {methods::setPassword, false}},
+            {method::ServerTime, {methods::dateTime, true}},
+            {method::HostName, {methods::hostName, true}},
+            {method::DatabaseKind, {methods::databaseKind, true}},
+            {method::ExecutionMode, {methods::executionMode, false}},
+            {method::SocketId, {methods::socketId, false}},
+            {method::Statement, {methods::executeStatement, false}},
+            {method::Statement2, {methods::executeStatement, false}},
+            {method::Statement3, {methods::executeStatement, false}},
+            {method::Statement4, {methods::executeStatement, false}},
+            {method::Statement5, {methods::executeStatement, false}},
+            {method::StatementGroup, {methods::executeBatch, false}},
+            {method::Open, {methods::open, false}},
+            {method::ApplyUpdates, {methods::applyUpdates, false}},
+            {method::TableNames, {methods::tableNames, false}},
+            {method::FieldNames, {methods::fieldNames, false}},
+            {method::Relay, {methods::sendGetData, false}},
+            {method::SendOrder, {methods::sendOrder, false}},
+            {method::StartRelay, {methods::startRelay, false}},
+            {method::Lock, {methods::lock, false}},
+            {method::Unlock, {methods::unlock, false}},
+            {method::DayCounter, {methods::checkDayCounter, false}},
+            {method::SaleDesk, {methods::saleDesk, false}},
         };
         QHash<QString, Method> byName;
         for (const auto& [name, method] : entries)
-            byName.insert(QString::fromLatin1(name).toLower(), method);
+            byName.insert(QString(name).toLower(), method);
         return byName;
     }();
     return table;
@@ -57,7 +60,7 @@ const QHash<QString, Method>& methodsByName() {
 bool isHandshakeText(const wire::Request& request) {
     static const QSet<QString> texts{QStringLiteral("-Online_test-"), QStringLiteral("CheckIsServerd"),
                                      QStringLiteral("-Data_Ready-"), QStringLiteral("CheckIsHzing")};
-    return request.method.compare(QLatin1String("Send_Get_Data"), Qt::CaseInsensitive) == 0 &&
+    return request.method.compare(wire::method::Relay, Qt::CaseInsensitive) == 0 &&
            request.args.size() == 1 && texts.contains(request.args.at(0).toString());
 }
 

@@ -24,7 +24,7 @@ bool takesParameter(OpenStopRuleKind kind) {
 }
 
 bool dayOfMonthListed(QStringView parameter, QDate date) {
-    return parameter.contains(FormatStamp(3, date.startOfDay()));
+    return parameter.contains(FormatStamp(stamp::Day, date.startOfDay()));
 }
 
 }  // namespace

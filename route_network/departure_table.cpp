@@ -25,7 +25,7 @@ QStringList DepartureTableRefreshStatements() {
 
 int RefreshDepartureTable(AppServer& server) {
     const int before = departureRowCount(server);
-    server.ExecBatch(DepartureTableRefreshStatements());
+    server.executeGroup(DepartureTableRefreshStatements());
     return departureRowCount(server) - before;
 }
 

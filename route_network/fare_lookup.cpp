@@ -18,7 +18,7 @@ std::optional<ClassFares> firstRowFares(AppServer& server, const QString& statem
 
 QString FestivalFareLookup(QDate travelDate, QStringView stopCode) {
     return QStringLiteral("select * from 票价表节日 where 调价日期+站点编号=") +
-           sqlText(FormatStamp(5, travelDate.startOfDay()) + stopCode.toString());
+           sqlText(FormatStamp(stamp::DateDigits, travelDate.startOfDay()) + stopCode.toString());
 }
 
 QString OrdinaryFareLookup(QStringView stopCode) {

@@ -102,9 +102,9 @@ bool FestivalFareRowDialog::SaveRow() {
     if (typed != row.fares) {
         row.fares = typed;
         try {
-            server_.ExeSql3(FestivalRowEditorUpdate(row));
+            server_.execute(FestivalRowEditorUpdate(row));
         } catch (const ServerError& error) {
-            prompter_.error(error.message());
+            prompter_.serverError(error);
             return false;
         }
         StoreClassFares(listing_, typed);

@@ -33,7 +33,7 @@ bool attempt(Prompter& prompter, Calls&& calls) {
         calls();
         return true;
     } catch (const ServerError& error) {
-        prompter.error(error.message());
+        prompter.serverError(error);
         return false;
     }
 }
@@ -286,7 +286,7 @@ void FestivalFareWindow::Button3Click() {
 void FestivalFareWindow::Button5Click() {
     if (!prompter_.question(ClearFestivalFaresQuestion()))
         return;
-    if (!attempt(prompter_, [this] { server_.ExeSql1(FestivalFaresClear()); }))
+    if (!attempt(prompter_, [this] { server_.execute(FestivalFaresClear()); }))
         return;
     ComboBox2->clear();
     ComboBox2->clearEditText();

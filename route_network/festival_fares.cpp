@@ -85,5 +85,5 @@ QStringList RaiseFestivalFares(QList<FestivalFareRow>& rows, std::optional<FareC
 }
 
 void SendFestivalFareStatements(AppServer& server, const QStringList& statements) {
-    if (!statements.isEmpty()) server.ExecBatch(statements);
+    if (!statements.isEmpty()) server.executeGroup(statements);
 }

@@ -1,16 +1,16 @@
 #include "route_network/master_data_views.h"
 
-#include <QTableView>
-
 #include "route_network/festival_fare_window.h"
 #include "server_access/client_dataset.h"
-#include "shell/main_window.h"
+#include "shell/desk_context.h"
+#include "shell/session.h"
+#include "shell/station_datasets.h"
 
-MasterDataView::MasterDataView(MainWindow& desk, Setup setup) : desk_(desk), setup_(std::move(setup)) {}
+MasterDataView::MasterDataView(DeskContext& desk, Setup setup) : desk_(desk), setup_(std::move(setup)) {}
 
 void MasterDataView::open() {
     setup_.rows.close();
-    setup_.rows.open(*desk_.session().Connection);
+    setup_.rows.open(desk_.server());
 }
 
 QString MasterDataView::hint(ToolAction action) const {
@@ -44,18 +44,19 @@ bool MasterDataView::runKey(const QString& letter) {
 
 void MasterDataView::showForm(bool append) {
     const MasterRecordForm::Context context{
-        *desk_.session().Connection,
+        desk_.server(),
         setup_.rows,
         desk_.recordEditState(),
-        desk_.session().AddMode,
+        desk_.session().module.addMode,
         desk_.prompter(),
         [this](const QString& notice) { desk_.broadcastRefresh(notice); },
     };
-    RunRecordEditForm(desk_, setup_.rows, append,
-                      [&]() -> std::unique_ptr<RecordEditForm> { return setup_.makeForm(context, &desk_); });
+    RunRecordEditForm(desk_, setup_.rows, append, [&]() -> std::unique_ptr<RecordEditForm> {
+        return setup_.makeForm(context, desk_.dialogParent());
+    });
 }
 
-void RunRecordEditForm(MainWindow& desk, ClientDataSet& rows, bool append,
+void RunRecordEditForm(DeskContext& desk, ClientDataSet& rows, bool append,
                        const std::function<std::unique_ptr<RecordEditForm>()>& make) {
     desk.holdReloads(rows);
     {
@@ -65,8 +66,6 @@ void RunRecordEditForm(MainWindow& desk, ClientDataSet& rows, bool append,
         form->exec();
     }
     desk.releaseReloads();
-    if (rows.recNo() > 0)
-        desk.grid()->selectRow(rows.recNo() - 1);
 }
 
 namespace {
@@ -80,17 +79,17 @@ MasterDataView::MakeForm makeForm() {
 
 }  // namespace
 
-std::unique_ptr<MasterDataView> RoutesView(MainWindow& desk) {
+std::unique_ptr<MasterDataView> RoutesView(DeskContext& desk) {
     return std::make_unique<MasterDataView>(
         desk, MasterDataView::Setup{
-                  QStringLiteral("行车路线设定"), desk.roads, RoutesTable(), makeForm<RouteForm>(), {}});
+                  QStringLiteral("行车路线设定"), desk.datasets().routes, RoutesTable(), makeForm<RouteForm>(), {}});
 }
 
-std::unique_ptr<MasterDataView> FaresView(MainWindow& desk) {
+std::unique_ptr<MasterDataView> FaresView(DeskContext& desk) {
     auto view = std::make_unique<MasterDataView>(
         desk, MasterDataView::Setup{
                   QStringLiteral("各站点及票价(平时价)设定"),
-                  desk.tickprice,
+                  desk.datasets().fares,
                   FaresTable(),
                   makeForm<StopFareForm>(),
                   {QStringLiteral("站点编号"), QStringLiteral("站点名称"), QStringLiteral("路程"),
@@ -98,22 +97,22 @@ std::unique_ptr<MasterDataView> FaresView(MainWindow& desk) {
                    QStringLiteral("三类价"), QStringLiteral("二类价"), QStringLiteral("一类价")}});
     view->setChartAction(
         {QStringLiteral("设定节日票价"), QStringLiteral("按S可设定节日票价"), QStringLiteral("S"), [&desk] {
-             FestivalFareWindow window(*desk.session().Connection, desk.Query, desk.tickprice, desk.prompter(),
-                               &desk);
+             FestivalFareWindow window(desk.server(), desk.datasets().query, desk.datasets().fares, desk.prompter(),
+                                       desk.dialogParent());
              window.exec();
          }});
     return view;
 }
 
-std::unique_ptr<MasterDataView> BaysView(MainWindow& desk) {
+std::unique_ptr<MasterDataView> BaysView(DeskContext& desk) {
     return std::make_unique<MasterDataView>(
         desk,
         MasterDataView::Setup{
-            QStringLiteral("站台卡位信息设定"), desk.station, BaysTable(), makeForm<BayForm>(), {}});
+            QStringLiteral("站台卡位信息设定"), desk.datasets().bays, BaysTable(), makeForm<BayForm>(), {}});
 }
 
-std::unique_ptr<MasterDataView> BusesView(MainWindow& desk) {
+std::unique_ptr<MasterDataView> BusesView(DeskContext& desk) {
     return std::make_unique<MasterDataView>(
         desk, MasterDataView::Setup{
-                  QStringLiteral("客车基本信息设定"), desk.bus, BusesTable(), makeForm<BusForm>(), {}});
+                  QStringLiteral("客车基本信息设定"), desk.datasets().buses, BusesTable(), makeForm<BusForm>(), {}});
 }

@@ -7,7 +7,7 @@
 #include "route_network/master_record_forms.h"
 #include "shell/grid_module.h"
 
-class MainWindow;
+class DeskContext;
 
 // A master table (routes, fares, bays, buses) in the main window's shared grid. New and Modify
 // open the table's record edit form on the grid's row; the main window's delete, find, filter and
@@ -32,11 +32,11 @@ class MasterDataView final : public GridModule {
         std::function<void()> run;
     };
 
-    MasterDataView(MainWindow& desk, Setup setup);
+    MasterDataView(DeskContext& desk, Setup setup);
     void setChartAction(ChartAction action) { chart_ = std::move(action); }
 
     QString title() const override { return setup_.title; }
-    int toolbarMode() const override { return 1; }
+    ToolbarMode toolbarMode() const override { return ToolbarMode::Full; }
     ClientDataSet& dataSet() override { return setup_.rows; }
     void open() override;
     QString hint(ToolAction action) const override;
@@ -50,19 +50,18 @@ class MasterDataView final : public GridModule {
     void showForm(bool append);
 
   private:
-    MainWindow& desk_;
+    DeskContext& desk_;
     Setup setup_;
     ChartAction chart_;
 };
 
 // Shows a record edit form made by `make` on the current row of `rows` (on a new appended row with
-// `append`). Refreshes of `rows` from other desks wait until it closes; the grid then shows the row
-// the form was on.
-void RunRecordEditForm(MainWindow& desk, ClientDataSet& rows, bool append,
+// `append`). Refreshes of `rows` from other desks wait until it closes.
+void RunRecordEditForm(DeskContext& desk, ClientDataSet& rows, bool append,
                        const std::function<std::unique_ptr<RecordEditForm>()>& make);
 
 // The four master tables of the menu "&A.系统设定".
-std::unique_ptr<MasterDataView> RoutesView(MainWindow& desk);
-std::unique_ptr<MasterDataView> FaresView(MainWindow& desk);
-std::unique_ptr<MasterDataView> BaysView(MainWindow& desk);
-std::unique_ptr<MasterDataView> BusesView(MainWindow& desk);
+std::unique_ptr<MasterDataView> RoutesView(DeskContext& desk);
+std::unique_ptr<MasterDataView> FaresView(DeskContext& desk);
+std::unique_ptr<MasterDataView> BaysView(DeskContext& desk);
+std::unique_ptr<MasterDataView> BusesView(DeskContext& desk);

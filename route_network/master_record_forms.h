@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "route_network/master_record_save.h"
-#include "route_network/record_edit_form.h"
+#include "shell/record_edit_form.h"
 
 class AppServer;
 

@@ -2,7 +2,7 @@
 
 #include "common/money.h"
 #include "common/sql.h"
-#include "route_network/record_edit.h"
+#include "shell/record_edit.h"
 #include "server_access/app_server.h"
 #include "server_access/client_dataset.h"
 #include "server_access/record_view.h"
@@ -151,7 +151,7 @@ MasterSaveResult SaveMasterRecord(AppServer& server, const MasterTable& table, R
             QStringLiteral("\"") + table.placeholder + QStringLiteral("\",不能使用该编号，请删除本记录！");
         return result;
     }
-    if (state.AppendPending && key.isEmpty()) {
+    if (state.appendPending && key.isEmpty()) {
         session.cancelChanges();
         return result;
     }
@@ -166,8 +166,8 @@ MasterSaveResult SaveMasterRecord(AppServer& server, const MasterTable& table, R
     const QString takenMessage = QStringLiteral("[") + key + QStringLiteral("]该") + table.keyField +
                                  QStringLiteral("已被使用，请改用其它编号！");
     QStringList statements;
-    QString addressedBy = state.KeyBeforeEdit;
-    if (state.AppendPending) {
+    QString addressedBy = state.keyBeforeEdit;
+    if (state.appendPending) {
         if (keyTaken()) {
             result.refusal = takenMessage;
             result.codeTaken = true;
@@ -185,9 +185,9 @@ MasterSaveResult SaveMasterRecord(AppServer& server, const MasterTable& table, R
     statements.append(RowUpdate(table, session.rows().current(), addressedBy));
     if (key != addressedBy)
         statements += KeyChangeUpdates(table, key, addressedBy);
-    server.ExecBatch(statements);
-    state.AppendPending = false;
-    state.KeyBeforeEdit = key;
+    server.executeGroup(statements);
+    state.appendPending = false;
+    state.keyBeforeEdit = key;
     session.keepSavedRow();
     result.written = true;
     return result;

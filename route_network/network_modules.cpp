@@ -1,15 +1,23 @@
 #include "route_network/network_modules.h"
 
+#include "route_network/departure_table_view.h"
 #include "route_network/master_data_views.h"
 #include "route_network/timetable_view.h"
-#include "shell/main_window.h"
+#include "shell/desk_context.h"
 #include "shell/menu_map.h"
+#include "shell/module_menu.h"
+#include "shell/session.h"
+#include "shell/station_datasets.h"
 
-void RegisterNetworkModules(MainWindow& desk) {
-    desk.addGridModuleEntry(menu::SystemMenu, menu::Routes, [&desk] { return RoutesView(desk); });
-    desk.addGridModuleEntry(menu::SystemMenu, menu::Fares, [&desk] { return FaresView(desk); });
-    desk.addGridModuleEntry(menu::SystemMenu, menu::Bays, [&desk] { return BaysView(desk); });
-    desk.addGridModuleEntry(menu::SystemMenu, menu::Buses, [&desk] { return BusesView(desk); });
-    desk.addGridModuleEntry(menu::TicketMenu, menu::Timetable,
+void RegisterNetworkModules(ModuleMenu& menu, DeskContext& desk) {
+    menu.addGridModuleEntry(menu::SystemMenu, menu::Routes, [&desk] { return RoutesView(desk); });
+    menu.addGridModuleEntry(menu::SystemMenu, menu::Fares, [&desk] { return FaresView(desk); });
+    menu.addGridModuleEntry(menu::SystemMenu, menu::Bays, [&desk] { return BaysView(desk); });
+    menu.addGridModuleEntry(menu::SystemMenu, menu::Buses, [&desk] { return BusesView(desk); });
+    menu.addGridModuleEntry(menu::TicketMenu, menu::Timetable,
                             [&desk] { return std::make_unique<TimetableView>(desk); });
+    menu.addGridModuleEntry(menu::TicketMenu, menu::Departures, [&desk] {
+        return std::make_unique<DepartureTableView>(desk.server(), desk.session(), desk.prompter(),
+                                                    desk.datasets().departures);
+    });
 }

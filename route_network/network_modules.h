@@ -1,6 +1,8 @@
 #pragma once
 
-class MainWindow;
+class DeskContext;
+class ModuleMenu;
 
-// Connects the menu entries of the network master data and the timetable to their modules.
-void RegisterNetworkModules(MainWindow& desk);
+// Connects the menu entries of the route network's master data, the timetable and today's
+// departure table to their modules.
+void RegisterNetworkModules(ModuleMenu& menu, DeskContext& desk);

@@ -5,18 +5,20 @@
 #include "route_network/master_data_views.h"
 #include "route_network/trip_save.h"
 #include "server_access/client_dataset.h"
-#include "shell/main_window.h"
+#include "shell/desk_context.h"
+#include "shell/session.h"
+#include "shell/station_datasets.h"
 #include "shell/prompter.h"
 
-TimetableView::TimetableView(MainWindow& desk) : desk_(desk) {}
+TimetableView::TimetableView(DeskContext& desk) : desk_(desk) {}
 
 ClientDataSet& TimetableView::dataSet() {
-    return desk_.stabus;
+    return desk_.datasets().timetable;
 }
 
 void TimetableView::open() {
-    AppServer& server = *desk_.session().Connection;
-    for (ClientDataSet* rows : {&desk_.stabus, &desk_.bus, &desk_.station, &desk_.roads}) {
+    AppServer& server = desk_.server();
+    for (ClientDataSet* rows : {&desk_.datasets().timetable, &desk_.datasets().buses, &desk_.datasets().bays, &desk_.datasets().routes}) {
         rows->close();
         rows->open(server);
     }
@@ -34,10 +36,10 @@ bool TimetableView::run(ToolAction action) {
     switch (action) {
         case ToolAction::Add:
         case ToolAction::Edit:
-            if (action == ToolAction::Edit && desk_.stabus.isEmpty())
+            if (action == ToolAction::Edit && desk_.datasets().timetable.isEmpty())
                 return true;
-            RunRecordEditForm(desk_, desk_.stabus, action == ToolAction::Add,
-                              [this] { return std::make_unique<TripForm>(desk_, &desk_); });
+            RunRecordEditForm(desk_, desk_.datasets().timetable, action == ToolAction::Add,
+                              [this] { return std::make_unique<TripForm>(desk_, desk_.dialogParent()); });
             return true;
         case ToolAction::Chart:
             refreshDepartures();
@@ -48,6 +50,6 @@ bool TimetableView::run(ToolAction action) {
 }
 
 void TimetableView::refreshDepartures() {
-    const int added = RefreshDepartureTable(*desk_.session().Connection);
+    const int added = RefreshDepartureTable(desk_.server());
     desk_.prompter().information(TimetableDeparturesRefreshedMessage(added));
 }

@@ -2,17 +2,17 @@
 
 #include "shell/grid_module.h"
 
-class MainWindow;
+class DeskContext;
 
 // "班次管理及报班": the timetable in the main window's grid. New and Modify open the trip form; the
 // chart button, hinted "数据刷新", rebuilds today's departure table from the timetable. The routes,
 // buses and bays are opened with it for the trip form's lists.
 class TimetableView final : public GridModule {
   public:
-    explicit TimetableView(MainWindow& desk);
+    explicit TimetableView(DeskContext& desk);
 
     QString title() const override { return QStringLiteral("班次管理及报班"); }
-    int toolbarMode() const override { return 1; }
+    ToolbarMode toolbarMode() const override { return ToolbarMode::Full; }
     ClientDataSet& dataSet() override;
     void open() override;
     QString hint(ToolAction action) const override;
@@ -22,5 +22,5 @@ class TimetableView final : public GridModule {
   private:
     void refreshDepartures();
 
-    MainWindow& desk_;
+    DeskContext& desk_;
 };

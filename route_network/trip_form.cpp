@@ -1,6 +1,5 @@
 #include "route_network/trip_form.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -24,9 +23,10 @@
 #include "server_access/client_dataset.h"
 #include "server_access/dataset_model.h"
 #include "server_access/schema_names.h"
-#include "shell/main_window.h"
+#include "shell/desk_context.h"
+#include "shell/session.h"
+#include "shell/station_datasets.h"
 #include "shell/grid_dialogs.h"
-#include "shell/menu_map.h"
 #include "shell/prompter.h"
 
 namespace {
@@ -68,9 +68,9 @@ const QStringList& sortFields() {
 
 }  // namespace
 
-TripForm::TripForm(MainWindow& desk, QWidget* parent)
-    : RecordEditForm(QStringLiteral("设定班次、分配行车线路、发车时间等  即报班和调度"), desk.stabus,
-                     desk.recordEditState(), desk.session().AddMode, desk.prompter(), parent),
+TripForm::TripForm(DeskContext& desk, QWidget* parent)
+    : RecordEditForm(QStringLiteral("设定班次、分配行车线路、发车时间等  即报班和调度"), desk.datasets().timetable,
+                     desk.recordEditState(), desk.session().module.addMode, desk.prompter(), parent),
       desk_(desk) {
     setColumns(2);
     QLineEdit* code = addEdit(
@@ -86,7 +86,7 @@ TripForm::TripForm(MainWindow& desk, QWidget* parent)
     time->setValidator(new QRegularExpressionValidator(clockCharacters, time));
     QComboBox* route = addChoice(QStringLiteral("行车线路"), QStringLiteral("行车线路"),
                                  QStringLiteral("行车线路，指安排本车次的行驶路线，请从下拉框选择。"),
-                                 keysOf(desk.roads, QStringLiteral("线路编号")));
+                                 keysOf(desk.datasets().routes, QStringLiteral("线路编号")));
     connect(route, &QComboBox::activated, this, &TripForm::routeChosen);
     addEdit(QStringLiteral("线路名称"), QStringLiteral("线路名称"), QString(), EditKind::ReadOnly);
     addChoice(QStringLiteral("车次类型"), QStringLiteral("类型"),
@@ -98,15 +98,15 @@ TripForm::TripForm(MainWindow& desk, QWidget* parent)
     QComboBox* busOfTheDay = addChoice(
         QStringLiteral("今日客车"), QStringLiteral("进站客车"),
         QStringLiteral("今日客车，指当天承运本班(车)次的客车编号，请从下拉框选择。它也就是报班功能。"),
-        keysOf(desk.bus, QStringLiteral("客车编号")));
+        keysOf(desk.datasets().buses, QStringLiteral("客车编号")));
     connect(busOfTheDay, &QComboBox::activated, this, &TripForm::busOfTheDayChosen);
     addChoice(
         QStringLiteral("预约客车"), QStringLiteral("默认客车"),
         QStringLiteral("指在没有报班的情况下,售票时可以售出座位数的客车方案，如果不固定一般用虚拟客车。"),
-        keysOf(desk.bus, QStringLiteral("客车编号")));
+        keysOf(desk.datasets().buses, QStringLiteral("客车编号")));
     addChoice(QStringLiteral("停靠站台"), QStringLiteral("停靠站台"),
               QStringLiteral("停靠站台，指安排本车次停在本车站的位置(卡位),请从下拉框选择。"),
-              keysOf(desk.station, QStringLiteral("站台卡位")));
+              keysOf(desk.datasets().bays, QStringLiteral("站台卡位")));
     addEdit(QStringLiteral("检票口"), QStringLiteral("检票口"),
             QStringLiteral("检票口，指本班次车所在的检票口位置。如：1，2，3，A，B，C等。"), EditKind::Text,
             6);
@@ -180,7 +180,7 @@ TripForm::TripForm(MainWindow& desk, QWidget* parent)
 
 // Only a new trip has its code typed; the card can be paused or taken away only when there is one.
 void TripForm::showRowExtras() {
-    edit(QStringLiteral("车次"))->setReadOnly(!session().state().AppendPending);
+    edit(QStringLiteral("车次"))->setReadOnly(!session().state().appendPending);
     const bool hasCard = !session().rows().text(QStringLiteral("IC卡号")).isEmpty();
     CancelCardButton->setEnabled(hasCard);
     findChild<QCheckBox*>(QStringLiteral("停刷"))->setEnabled(hasCard);
@@ -189,8 +189,8 @@ void TripForm::showRowExtras() {
 
 bool TripForm::saveTrip() {
     const TripRecord trip = TripRecordFromRow(session().rows().current());
-    const bool isNew = session().state().AppendPending;
-    const TripSaveResult result = SaveTrip(*desk_.session().Connection, trip, isNew);
+    const bool isNew = session().state().appendPending;
+    const TripSaveResult result = SaveTrip(desk_.server(), trip, isNew);
     if (result.refusal) {
         desk_.prompter().information(*result.refusal);
         // The new trip stays pending with the placeholder code, so another code can be typed.
@@ -204,8 +204,8 @@ bool TripForm::saveTrip() {
     session().setFieldText(QStringLiteral("起始座号"), QString::number(*stored.firstSeat));
     session().setFieldText(QStringLiteral("路单有效期"), QString::number(*stored.routeSheetDays));
     session().setField(QStringLiteral("开停条件"), stored.openStopRule);
-    session().state().AppendPending = false;
-    session().state().KeyBeforeEdit = trip.code;
+    session().state().appendPending = false;
+    session().state().keyBeforeEdit = trip.code;
     session().keepSavedRow();
     desk_.broadcastRefresh(kTimetableRefreshNotice);
     return true;
@@ -224,7 +224,7 @@ void TripForm::codeLeft() {
 }
 
 void TripForm::routeChosen() {
-    ClientDataSet& roads = desk_.roads;
+    ClientDataSet& roads = desk_.datasets().routes;
     const QString routeCode = session().rows().text(QStringLiteral("行车线路"));
     if (!roads.FindRecord(QStringLiteral("线路编号"), true, routeCode))
         return;
@@ -234,7 +234,7 @@ void TripForm::routeChosen() {
 }
 
 void TripForm::busOfTheDayChosen() {
-    ClientDataSet& buses = desk_.bus;
+    ClientDataSet& buses = desk_.datasets().buses;
     if (!buses.FindRecord(QStringLiteral("客车编号"), true,
                           session().rows().text(QStringLiteral("进站客车"))))
         return;
@@ -243,7 +243,7 @@ void TripForm::busOfTheDayChosen() {
 }
 
 void TripForm::editRule() {
-    if (session().rows().isEmpty() && !session().state().AppendPending)
+    if (session().rows().isEmpty() && !session().state().appendPending)
         return;
     OpenStopRuleDialog dialog(session().rows().text(QStringLiteral("开停条件")), desk_.prompter(), this);
     if (dialog.exec() == QDialog::Accepted)
@@ -256,7 +256,7 @@ void TripForm::cancelCard() {
         !desk_.prompter().question(kCancelTripCardQuestion)) {
         return;
     }
-    desk_.session().Connection->ExeSql2(CancelTripCard(tripCode));
+    desk_.server().execute(CancelTripCard(tripCode));
     session().setField(QStringLiteral("IC卡号"), QString());
     session().setField(QStringLiteral("停刷"), false);
     session().keepSavedRow();
@@ -270,14 +270,13 @@ void TripForm::sortBy(int choice) {
 
 void TripForm::filterTrips() {
     FilterDialog(session().rows(), this).exec();
-    desk_.statusPanel(8)->setText(QStringLiteral("记录:") + QString::number(session().rows().recordCount()) +
-                                  QStringLiteral("个"));
+    desk_.showRecordCount(session().rows().recordCount());
     loadRow();
 }
 
 // 详细情况: how far today's sale and boarding of the trip have come, and its tickets from today on.
 void TripForm::showSaleSummary() {
-    AppServer& server = *desk_.session().Connection;
+    AppServer& server = desk_.server();
     const QString tripCode = session().rows().text(QStringLiteral("车次"));
     const QDate today = QDate::currentDate();
     const TripSaleSummary summary = ReadTripSaleSummary(server, today, tripCode);
@@ -301,7 +300,7 @@ void TripForm::showSaleSummary() {
 
 void TripForm::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F11) {
-        desk_.menuAction(menu::AuxiliaryMenu, menu::LockScreen)->trigger();
+        desk_.lockScreen();
         return;
     }
     RecordEditForm::keyPressEvent(event);

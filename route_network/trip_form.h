@@ -1,10 +1,10 @@
 #pragma once
 
-#include "route_network/record_edit_form.h"
+#include "shell/record_edit_form.h"
 
 class QComboBox;
 class QLabel;
-class MainWindow;
+class DeskContext;
 
 // The trip form "设定班次、分配行车线路、发车时间等  即报班和调度": one trip of the timetable with its
 // route, departure, bay, gate, buses, today's state and the open/stop rule for the days ahead.
@@ -12,7 +12,7 @@ class MainWindow;
 class TripForm final : public RecordEditForm {
     Q_OBJECT
   public:
-    explicit TripForm(MainWindow& desk, QWidget* parent = nullptr);
+    explicit TripForm(DeskContext& desk, QWidget* parent = nullptr);
 
     QComboBox* SortList = nullptr;  // 排序(X)
     QPushButton* RuleButton = nullptr;
@@ -39,5 +39,5 @@ class TripForm final : public RecordEditForm {
     void filterTrips();
     void showSaleSummary();
 
-    MainWindow& desk_;
+    DeskContext& desk_;
 };

@@ -8,7 +8,7 @@
 namespace {
 
 QString dateAndTrip(QDate travelDate, QStringView tripCode) {
-    return QStringLiteral("乘车日期=") + sqlText(FormatStamp(25, travelDate.startOfDay())) +
+    return QStringLiteral("乘车日期=") + sqlText(FormatStamp(stamp::Date, travelDate.startOfDay())) +
            QStringLiteral(" and 车次=") + sqlText(tripCode);
 }
 
@@ -45,7 +45,7 @@ QString SentTicketCountQuery(QDate travelDate, QStringView tripCode) {
 
 QString TripTicketsFromQuery(QDate travelDate, QStringView tripCode) {
     return QStringLiteral("select * from 已售车票 where 车次=") + sqlText(tripCode) + QStringLiteral(" and 乘车日期>=") +
-           sqlText(FormatStamp(25, travelDate.startOfDay()));
+           sqlText(FormatStamp(stamp::Date, travelDate.startOfDay()));
 }
 
 TripSaleSummary ReadTripSaleSummary(AppServer& server, QDate travelDate, QStringView tripCode) {

@@ -120,6 +120,6 @@ TripSaveResult SaveTrip(AppServer& server, const TripRecord& trip, bool isNew) {
         statements.append(NewTripInsert(trip.code));
     }
     statements.append(TripUpdate(trip));
-    server.ExecBatch(statements);
+    server.executeGroup(statements);
     return result;
 }

@@ -2,180 +2,152 @@
 
 #include <QCborMap>
 
+#include "protocol/method_names.h"
 #include "server_access/server_error.h"
 
 namespace {
 
-[[noreturn]] void unexpectedReply(const QString& method) {
+namespace method = wire::method;
+
+[[noreturn]] void unexpectedReply(const QString& name) {
     throw ServerError::refused(wire::ErrorCode::Internal,
-                               QStringLiteral("unexpected reply to %1").arg(method));
+                               QStringLiteral("unexpected reply to %1").arg(name));
 }
 
-wire::DataSet dataSetFrom(const QString& method, const QCborValue& result) {
+wire::DataSet dataSetFrom(const QString& name, const QCborValue& result) {
     if (!result.isMap())
-        unexpectedReply(method);
+        unexpectedReply(name);
     auto data = wire::DataSet::fromCbor(result.toMap());
     if (!data)
-        unexpectedReply(method);
+        unexpectedReply(name);
     return *std::move(data);
 }
 
-int countFrom(const QString& method, const QCborValue& result) {
+int countFrom(const QString& name, const QCborValue& result) {
     if (!result.isInteger())
-        unexpectedReply(method);
+        unexpectedReply(name);
     return static_cast<int>(result.toInteger());
 }
 
-bool flagFrom(const QString& method, const QCborValue& result) {
+bool flagFrom(const QString& name, const QCborValue& result) {
     if (!result.isBool())
-        unexpectedReply(method);
+        unexpectedReply(name);
     return result.toBool();
 }
 
-QString textFrom(const QString& method, const QCborValue& result) {
+QString textFrom(const QString& name, const QCborValue& result) {
     if (result.isNull() || result.isUndefined())
         return QString();
     if (!result.isString())
-        unexpectedReply(method);
+        unexpectedReply(name);
     return result.toString();
 }
 
 }  // namespace
 
 wire::DataSet AppServer::open(const QString& provider, const QString& commandText) {
-    const QString method = QStringLiteral("Open");
-    return dataSetFrom(method, call(method, {provider, commandText}));
+    return dataSetFrom(method::Open, call(method::Open, {provider, commandText}));
 }
 
 int AppServer::applyUpdates(const QString& provider, const RowChanges& changes) {
-    const QString method = QStringLiteral("ApplyUpdates");
-    return countFrom(method, call(method, {provider, changes.toCbor()}));
+    return countFrom(method::ApplyUpdates, call(method::ApplyUpdates, {provider, changes.toCbor()}));
 }
 
-int AppServer::exeSql(const QString& method, const QString& statement) {
-    return countFrom(method, call(method, {statement}));
+int AppServer::execute(const QString& statement) {
+    return countFrom(method::Statement, call(method::Statement, {statement}));
 }
 
-int AppServer::ExeSql1(const QString& statement) {
-    return exeSql(QStringLiteral("ExeSql1"), statement);
-}
-int AppServer::ExeSql2(const QString& statement) {
-    return exeSql(QStringLiteral("ExeSql2"), statement);
-}
-int AppServer::ExeSql3(const QString& statement) {
-    return exeSql(QStringLiteral("ExeSql3"), statement);
-}
-int AppServer::ExeSql4(const QString& statement) {
-    return exeSql(QStringLiteral("ExeSql4"), statement);
-}
-int AppServer::ExeSql5(const QString& statement) {
-    return exeSql(QStringLiteral("ExeSql5"), statement);
-}
-
-int AppServer::ExecBatch(const QStringList& statements) {
-    const QString method = QStringLiteral("ExecBatch");
+int AppServer::executeGroup(const QStringList& statements) {
     // One argument holding the list (a braced list would copy the array into the arguments).
     QCborArray arguments;
     arguments.append(QCborArray::fromStringList(statements));
-    return countFrom(method, call(method, arguments));
+    return countFrom(method::StatementGroup, call(method::StatementGroup, arguments));
 }
 
-QString AppServer::Send_Get_Data(const QString& text) {
-    const QString method = QStringLiteral("Send_Get_Data");
-    return textFrom(method, call(method, {text}));
+QString AppServer::relay(const QString& text) {
+    return textFrom(method::Relay, call(method::Relay, {text}));
 }
 
-void AppServer::SendOrder(const QString& text) {
-    call(QStringLiteral("SendOrder"), {text});
+void AppServer::sendOrder(const QString& text) {
+    call(method::SendOrder, {text});
 }
 
-QCborValue AppServer::SaleDesk(const QCborArray& arguments) {
-    return call(QStringLiteral("SaleDesk"), arguments);
+void AppServer::startRelay() {
+    call(method::StartRelay, {});
 }
 
-void AppServer::CheckDacc(QString& date, QString& trip) {
-    const QString method = QStringLiteral("CheckDacc");
-    const QCborValue result = call(method, {date, trip});
+bool AppServer::lock(int mode, const QString& key) {
+    return flagFrom(method::Lock, call(method::Lock, {mode, key}));
+}
+
+void AppServer::unlock(int mode, const QString& key) {
+    call(method::Unlock, {mode, key});
+}
+
+QCborValue AppServer::saleDesk(const QCborArray& arguments) {
+    return call(method::SaleDesk, arguments);
+}
+
+void AppServer::ensureDayCounter(QString& date, QString& trip) {
+    const QCborValue result = call(method::DayCounter, {date, trip});
     const QCborArray pair = result.toArray();
     if (!result.isArray() || pair.size() != 2 || !pair.at(0).isString() || !pair.at(1).isString()) {
-        unexpectedReply(method);
+        unexpectedReply(method::DayCounter);
     }
     date = pair.at(0).toString();
     trip = pair.at(1).toString();
 }
 
-bool AppServer::lock(int mode, const QString& key) {
-    const QString method = QStringLiteral("lock");
-    return flagFrom(method, call(method, {mode, key}));
-}
-
-void AppServer::unlock(int mode, const QString& key) {
-    call(QStringLiteral("unlock"), {mode, key});
-}
-
-QDateTime AppServer::GetDateTime() {
-    const QString method = QStringLiteral("GetDateTime");
-    const QDateTime moment = QDateTime::fromString(textFrom(method, call(method, {})), Qt::ISODateWithMs);
+QDateTime AppServer::serverTime() {
+    const QDateTime moment =
+        QDateTime::fromString(textFrom(method::ServerTime, call(method::ServerTime, {})), Qt::ISODateWithMs);
     if (!moment.isValid())
-        unexpectedReply(method);
+        unexpectedReply(method::ServerTime);
     return moment;
 }
 
-QString AppServer::HostName() {
-    const QString method = QStringLiteral("HostName");
-    return textFrom(method, call(method, {}));
+QString AppServer::hostName() {
+    return textFrom(method::HostName, call(method::HostName, {}));
 }
 
-QString AppServer::GetVer() {
-    const QString method = QStringLiteral("GetVer");
-    return textFrom(method, call(method, {}));
+QString AppServer::databaseKind() {
+    return textFrom(method::DatabaseKind, call(method::DatabaseKind, {}));
 }
 
-bool AppServer::GetExeMode() {
-    const QString method = QStringLiteral("GetExeMode");
-    return flagFrom(method, call(method, {}));
+bool AppServer::singleStepMode() {
+    return flagFrom(method::ExecutionMode, call(method::ExecutionMode, {}));
 }
 
-QString AppServer::GetSockID() {
-    const QString method = QStringLiteral("GetSockID");
-    return textFrom(method, call(method, {}));
+QString AppServer::socketId() {
+    return textFrom(method::SocketId, call(method::SocketId, {}));
 }
 
-void AppServer::RunConsvr() {
-    call(QStringLiteral("RunConsvr"), {});
+QString AppServer::tableNames() {
+    return textFrom(method::TableNames, call(method::TableNames, {}));
 }
 
-QString AppServer::Gettb() {
-    const QString method = QStringLiteral("Gettb");
-    return textFrom(method, call(method, {}));
+QString AppServer::fieldNames(const QString& table) {
+    return textFrom(method::FieldNames, call(method::FieldNames, {table}));
 }
 
-QString AppServer::Getfn(const QString& table) {
-    const QString method = QStringLiteral("Getfn");
-    return textFrom(method, call(method, {table}));
-}
-
-OperatorIdentity AppServer::Login(const QString& code, const QString& password) {
-    const QString method = QStringLiteral("Login");
-    const QCborValue result = call(method, {code, password});
+OperatorIdentity AppServer::login(const QString& code, const QString& password) {
+    const QCborValue result = call(method::Login, {code, password});
     if (!result.isMap())
-        unexpectedReply(method);
+        unexpectedReply(method::Login);
     const QCborMap identity = result.toMap();
     return {identity.value(QStringLiteral("code")).toString(),
             identity.value(QStringLiteral("name")).toString(),
             identity.value(QStringLiteral("role")).toString()};
 }
 
-wire::DataSet AppServer::OperatorList() {
-    const QString method = QStringLiteral("OperatorList");
-    return dataSetFrom(method, call(method, {}));
+wire::DataSet AppServer::operatorList() {
+    return dataSetFrom(method::OperatorList, call(method::OperatorList, {}));
 }
 
-bool AppServer::CheckPassword(const QString& code, const QString& password) {
-    const QString method = QStringLiteral("CheckPassword");
-    return flagFrom(method, call(method, {code, password}));
+bool AppServer::checkPassword(const QString& code, const QString& password) {
+    return flagFrom(method::CheckPassword, call(method::CheckPassword, {code, password}));
 }
 
-void AppServer::SetPassword(const QString& code, const QString& newPassword) {
-    call(QStringLiteral("SetPassword"), {code, newPassword});
+void AppServer::setPassword(const QString& code, const QString& newPassword) {
+    call(method::SetPassword, {code, newPassword});
 }

@@ -31,39 +31,40 @@ public:
     // Writes back edited, deleted and inserted rows through their provider; rows affected.
     int applyUpdates(const QString& provider, const RowChanges& changes);
 
-    // Statements; each returns the rows affected. The five behave alike.
-    int ExeSql1(const QString& statement);
-    int ExeSql2(const QString& statement);
-    int ExeSql3(const QString& statement);
-    int ExeSql4(const QString& statement);
-    int ExeSql5(const QString& statement);
+    // Runs one statement; the rows affected.
+    int execute(const QString& statement);
     // Runs the statements as one group: all or none. Rows affected in total.
-    int ExecBatch(const QStringList& statements);
+    int executeGroup(const QStringList& statements);
 
-    QString Send_Get_Data(const QString& text);
-    void SendOrder(const QString& text);
-    QCborValue SaleDesk(const QCborArray& arguments);
-    // Makes sure the seat-counter row of the date and trip exists; both come back as the server
-    // wrote them.
-    void CheckDacc(QString& date, QString& trip);
+    // The message relay: sends a text and returns the next message waiting for this desk.
+    QString relay(const QString& text);
+    void sendOrder(const QString& text);
+    // Starts the server's message relay.
+    void startRelay();
+
+    // The server-side seat lock of a sale (mode and key as the sale desk forms them). While it is
+    // held every statement of this desk belongs to one group, committed by unlock.
     bool lock(int mode, const QString& key);
     void unlock(int mode, const QString& key);
+    QCborValue saleDesk(const QCborArray& arguments);
+    // Makes sure the seat-counter row of the date and trip exists; both come back as the server
+    // wrote them.
+    void ensureDayCounter(QString& date, QString& trip);
 
-    QDateTime GetDateTime();
-    QString HostName();
-    QString GetVer();
-    bool GetExeMode();
-    QString GetSockID();
-    void RunConsvr();
-    QString Gettb();
-    QString Getfn(const QString& table);
+    QDateTime serverTime();
+    QString hostName();
+    // "SQL" or the name of the embedded engine.
+    QString databaseKind();
+    // True when the server runs its desks' calls one at a time.
+    bool singleStepMode();
+    QString socketId();
+    // The station's table names, and the field names of one table, one per line.
+    QString tableNames();
+    QString fieldNames(const QString& table);
 
-    OperatorIdentity Login(const QString& code, const QString& password);
+    OperatorIdentity login(const QString& code, const QString& password);
     // Operator codes and names, readable before login.
-    wire::DataSet OperatorList();
-    bool CheckPassword(const QString& code, const QString& password);
-    void SetPassword(const QString& code, const QString& newPassword);
-
-private:
-    int exeSql(const QString& method, const QString& statement);
+    wire::DataSet operatorList();
+    bool checkPassword(const QString& code, const QString& password);
+    void setPassword(const QString& code, const QString& newPassword);
 };

@@ -36,8 +36,8 @@ ChangePasswordDialog::ChangePasswordDialog(Session& session, Prompter& prompter,
     Button2->setAutoDefault(false);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("操作员代号："), new QLabel(session.OperatorCode, this));
-    form->addRow(QStringLiteral("操作员姓名："), new QLabel(session.OperatorName, this));
+    form->addRow(QStringLiteral("操作员代号："), new QLabel(session.user.code, this));
+    form->addRow(QStringLiteral("操作员姓名："), new QLabel(session.user.name, this));
     form->addRow(QStringLiteral("输入旧密码"), Edit1);
     form->addRow(QStringLiteral("请输入新密码"), Edit2);
     form->addRow(QStringLiteral("再次输入新密码"), Edit3);

@@ -14,12 +14,12 @@ class FindDialog : public QDialog {
   public:
     FindDialog(ClientDataSet& rows, QWidget* parent = nullptr);
 
-    QComboBox* FieldList;
-    QLineEdit* TextEdit;
-    QPushButton* FindNextButton;
-    QLabel* ResultLabel;
+    QComboBox* fieldChoice;
+    QLineEdit* textEdit;
+    QPushButton* findNextButton;
+    QLabel* resultLabel;
 
-    void FindNextClick();
+    void findNext();
 
   private:
     ClientDataSet& rows_;
@@ -33,10 +33,10 @@ class FilterDialog : public QDialog {
   public:
     FilterDialog(ClientDataSet& rows, QWidget* parent = nullptr);
 
-    QComboBox* FieldList;
-    QLineEdit* PatternEdit;
-    QPushButton* FilterButton;
-    QPushButton* ShowAllButton;
+    QComboBox* fieldChoice;
+    QLineEdit* patternEdit;
+    QPushButton* filterButton;
+    QPushButton* showAllButton;
 
   private:
     ClientDataSet& rows_;
@@ -48,8 +48,8 @@ class FieldEditorDialog : public QDialog {
   public:
     FieldEditorDialog(ClientDataSet& rows, QWidget* parent = nullptr);
 
-    QComboBox* FieldList;  // 修改对象：
-    QLineEdit* ValueEdit;  // 修改值为：
+    QComboBox* fieldChoice;
+    QLineEdit* valueEdit;
 
     QString field() const;
     QString value() const;

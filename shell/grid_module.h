@@ -15,7 +15,7 @@ class GridModule {
     virtual ~GridModule() = default;
 
     virtual QString title() const = 0;
-    virtual int toolbarMode() const = 0;
+    virtual ToolbarMode toolbarMode() const = 0;
     virtual ClientDataSet& dataSet() = 0;
     // Fetches the rows; called once when the module opens.
     virtual void open() = 0;

@@ -27,7 +27,7 @@ LoginDialog::LoginDialog(LoginLogic& logic, Prompter& prompter, QWidget* parent)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     ComboBox2 = new QComboBox(this);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    for (int i = 0; i < ServerLink::kRegistrations; ++i) ComboBox2->addItem(Session::serverLabel(i));
+    for (int i = 0; i < ServerLink::kRegistrations; ++i) ComboBox2->addItem(ServerConnection::registrationLabel(i));
     SpeedButton1 = new QPushButton(QStringLiteral("连接"), this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setToolTip(QStringLiteral("连接数据库服务器"));

@@ -29,9 +29,9 @@ bool LoginLogic::connect(const QString& typedHost, int index) {
     link_.SelectServer(index);
     link_.setHostText(typedHost);
     if (!link_.openConnection()) return false;
-    settings_.WriteSetting(u"ServerID", QString::number(session_.ServerIndex));
+    settings_.WriteSetting(u"ServerID", QString::number(session_.connection.registration));
     try {
-        const wire::DataSet list = session_.Connection->OperatorList();
+        const wire::DataSet list = session_.connection.server->operatorList();
         for (const QList<QVariant>& row : list.rows) {
             if (row.size() >= 2) operators_.append({row.at(0).toString().trimmed(), row.at(1).toString().trimmed()});
         }
@@ -73,19 +73,19 @@ bool LoginLogic::reconnectAfterIdle() {
 LoginLogic::Outcome LoginLogic::submit(const QString& typedHost, const QString& code, const QString& password) {
     if (idled_ && !reconnectAfterIdle()) return Outcome::IdleReconnectFailed;
     const QString stored = storedCode(code);
-    if (stored.isEmpty() || session_.Connection == nullptr) return Outcome::NothingToDo;
+    if (stored.isEmpty() || session_.connection.server == nullptr) return Outcome::NothingToDo;
     OperatorIdentity identity;
     try {
-        identity = session_.Connection->Login(stored, password);
+        identity = session_.connection.server->login(stored, password);
     } catch (const ServerError& error) {
         if (error.isConnectionFailure()) return Outcome::NothingToDo;
         ++failures_;
         return failures_ > kMaxFailures ? Outcome::TooManyFailures : Outcome::WrongPassword;
     }
-    session_.OperatorCode = identity.code;
-    session_.OperatorName = identity.name;
-    session_.OperatorRole = identity.role;
-    session_.OperatorPassword = password;
+    session_.user.code = identity.code;
+    session_.user.name = identity.name;
+    session_.user.role = identity.role;
+    session_.user.password = password;
     settings_.WriteSetting(u"LastOpno", identity.code);
     settings_.WriteSetting(u"ServerName", typedHost);
     return Outcome::LoggedIn;

@@ -1,132 +1,103 @@
 #pragma once
 
-#include <QLabel>
 #include <QMainWindow>
-#include <QTimer>
-#include <array>
 #include <functional>
 #include <map>
 #include <memory>
 
-#include "route_network/record_edit.h"
-#include "server_access/client_dataset.h"
+#include "shell/desk_context.h"
+#include "shell/module_menu.h"
+#include "shell/record_edit.h"
 #include "shell/server_messages.h"
 #include "shell/session.h"
+#include "shell/station_datasets.h"
 #include "shell/system_parameters.h"
-#include "shell/tool_actions.h"
 
 class Autostart;
-class DataSetModel;
 class DeskArea;
-class GridModule;
+class GridWorkspace;
 class Machine;
+class MessagingWindow;
 class OperationLog;
-class Prompter;
 class QAction;
-class QComboBox;
-class QDateEdit;
-class QMenu;
-class QTableView;
-class QToolButton;
 class ServerLink;
 class Settings;
+class StartupSequence;
+class StatusPanels;
 class SummaryNoticeWindow;
-class MessagingWindow;
 
-// The main window: owner of the session, the system parameters, the server link and the shared
-// datasets. It starts disabled; the start-up sequence logs the operator in, loads the station's
-// parameters, starts the message poll and the clock guard, shakes hands with the server and
-// enables the window.
+// The main window: its menu, the desk with the seven picture buttons, the grid workspace and the
+// status bar. It owns the session, the station's datasets and parameters and the server link, and
+// is the desk context the modules work in. It starts disabled; the start-up sequence logs the
+// operator in and enables it.
 //
-// From then on its menu is the map of every module. Entering a module passes the rights gate and
-// opens the module's row in the operation log; a grid module shows its table in the shared grid
-// DBGrid1 and is worked with the eight tool buttons, whose actions go to the open module.
-class MainWindow : public QMainWindow, public WorkstationActions {
+// The menu is the map of every module. Entering a module passes the rights gate and opens the
+// module's row in the operation log; a grid module shows its table in the grid workspace.
+class MainWindow : public QMainWindow, public DeskContext, public ModuleMenu, public WorkstationActions {
     Q_OBJECT
   public:
-    static constexpr int kLoggedInTag = 10;
-
     MainWindow(Settings& settings, Machine& machine, Prompter& prompter, const QString& programFolder,
-           QWidget* parent = nullptr);
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    Session& session() { return session_; }
     const SystemParameters& systemParameters() const { return parameters_; }
     ServerLink& serverLink() { return *link_; }
     ServerMessages& messages() { return messages_; }
-    MessagingWindow& messagingWindow() { return *connetform_; }
-    QLabel* statusPanel(int index) const { return panels_[static_cast<size_t>(index)]; }
-    // 0 before login, kLoggedInTag after.
-    int loginState() const { return loginState_; }
+    MessagingWindow& messagingWindow() { return *messagingWindow_; }
+    GridWorkspace& workspace() { return *workspace_; }
+    const StatusPanels& statusPanels() const { return *statusPanels_; }
+    DeskArea* deskArea() const { return deskArea_; }
+    bool loggedIn() const { return loggedIn_; }
 
     // How the program ends (QCoreApplication::exit unless a test listens instead).
     void setProgramEnder(std::function<void(int code)> ender) { endProgram_ = std::move(ender); }
+    // Ends the program at once with that exit code.
+    void exitProgram(int code) { endProgram_(code); }
     void setNotifier(std::function<void(int kind, const QString&)> notify);
+    // Where "&8.自动运行" writes its entry (the desktop's autostart folder unless a test says other).
+    void setAutostart(Autostart& autostart) { autostart_ = &autostart; }
 
-    void LoadSystemParameters();
-    void RefreshStatusBar();
+    // The start-up sequence's steps.
+    // The login window; true when the operator logged in.
+    bool logIn();
+    // The station's name and parameters, then the message poll, the clock guard and the handshake.
+    void attachToServer();
+    void loadSystemParameters();
+    void refreshStatusBar() override;
 
     // The menu entry with this caption in the menu with this caption (nullptr when there is none).
     QAction* menuAction(const QString& menuCaption, const QString& entryCaption) const;
     // The rights gate for a menu entry: true when its module may open; the entry is then checked.
-    bool EnterModule(QAction* entry);
-    // Mode 0 closes the open module and the grid; modes 1 to 3 show the grid with that toolbar.
-    void ResetWorkspace(int mode);
-    // A tool button was pressed: its right is checked, then the open module acts.
-    void runToolAction(ToolAction action);
-    // Where "&8.自动运行" writes its entry (the desktop's autostart folder unless a test says other).
-    void setAutostart(Autostart& autostart) { autostart_ = &autostart; }
-
-    QToolButton* toolButton(ToolAction action) const { return toolButtons_[static_cast<size_t>(action)]; }
-    QTableView* grid() const { return DBGrid1; }
-    QLabel* infoStrip() const { return infoStrip_; }
-    QString titleText() const;
-    GridModule* openGridModule() const { return gridModule_.get(); }
+    bool enterModule(QAction* entry);
+    // Closes the open module and its grid; the desk shows again.
+    void closeModule();
     void openGridModule(std::unique_ptr<GridModule> module);
-    DeskArea* deskArea() const { return desk_; }
     // Sends a text through the relay and routes the reply.
     void sendToServer(const QString& text);
 
-    // Datasets that a refresh order may name ("stabus", "roads", "operater", ...).
-    void registerDataset(ClientDataSet& dataset);
-
-    // Makes a menu entry open a grid module after the rights gate: how the windows of the later
-    // subsystems join the main window.
+    // ModuleMenu
     void addGridModuleEntry(const QString& menuCaption, const QString& entryCaption,
-                            std::function<std::unique_ptr<GridModule>()> make);
-    Prompter& prompter() { return prompter_; }
-    // The state the record edit forms share.
-    RecordEditState& recordEditState() { return recordEdit_; }
-    // Tells every other workstation that a master table changed; this desk skips its own echo.
-    void broadcastRefresh(const QString& notice);
-    // While a record edit form is up, a refresh of its dataset from another desk waits until the
-    // form closes, so the row being typed is not thrown away.
-    void holdReloads(ClientDataSet& dataset);
-    void releaseReloads();
+                            std::function<std::unique_ptr<GridModule>()> make) override;
 
-    ClientDataSet Sysdata;
-    ClientDataSet depinf;
-    ClientDataSet Query;
-    ClientDataSet Query3;
-    ClientDataSet Led;
-    ClientDataSet operater;
-    ClientDataSet modright;
-    ClientDataSet roads;
-    ClientDataSet tickprice;
-    ClientDataSet station;
-    ClientDataSet bus;
-    ClientDataSet stabus;
-    QTableView* DBGrid1;
-    QTimer Timer1;      // start-up, once
-    QTimer ClientSck;   // message poll
-    QTimer CheckTimer;  // clock guard
+    // DeskContext
+    AppServer& server() override;
+    Session& session() override { return session_; }
+    Prompter& prompter() override { return prompter_; }
+    StationDatasets& datasets() override { return datasets_; }
+    QString programFolder() const override { return programFolder_; }
+    QWidget* dialogParent() override { return this; }
+    void broadcastRefresh(const QString& notice) override;
+    void showRecordCount(int count) override;
+    void lockScreen() override;
+    RecordEditState& recordEditState() override { return recordEdit_; }
+    void holdReloads(ClientDataSet& dataset) override { datasets_.holdReloads(dataset); }
+    void releaseReloads() override;
 
     // WorkstationActions
     void showSummaryNotice() override;
     void closeSummaryNotice() override;
     void registerWithServer() override;
-    void refreshStatusBar() override { RefreshStatusBar(); }
-    void showStatusText(int panel, const QString& text) override;
+    void showStatusText(StatusPanel panel, const QString& text) override;
     void notify(int kind, const QString& text) override;
     void setClock(const QDateTime& moment) override;
     void refreshDataset(const QString& name) override;
@@ -150,68 +121,43 @@ class MainWindow : public QMainWindow, public WorkstationActions {
 
   private:
     void buildMenus();
-    void buildTitleStrip();
-    void buildGridMenu();
     void connectMenuEntries();
-    void onEntry(const QString& menuCaption, const QString& entryCaption,
-                 std::function<void(QAction*)> handler);
-    void showRecordCount();
-    void showColumnsInOrder(GridModule& module);
+    void connectPictureButtons();
+    void onEntry(const QString& menuCaption, const QString& entryCaption, std::function<void(QAction*)> handler);
     bool handleKey(int key, const QString& text);
+    void handleDeskKey(int key, const QString& letter);
     void openFirstMenu();
     void openOrganisation(QAction* entry);
     void openRightsAdministration(QAction* entry);
     void changePassword();
     void toggleAutorun(bool enabled);
-    void lockScreen();
     void showAbout();
-    void runGenericAction(ToolAction action);
-    void findNext();
-    void deleteCurrentRow();
+    void showClock(const QString& shown);
+    void refuseImplausibleClock();
     OperationLog operationLog();
-    bool gridShown() const;
-    void Timer1Timer();
-    void ClientSckTimer();
-    void CheckTimerTimer();
-    bool runLogin();
-    void loadStationRecord();
-    void layoutStatusPanels();
-    void reloadKeepingRow(const QString& datasetName, const QString& keyField);
 
     Settings& settings_;
     Machine& machine_;
     Prompter& prompter_;
+    const QString programFolder_;
     Session session_;
     SystemParameters parameters_;
+    StationDatasets datasets_;
     std::unique_ptr<ServerLink> link_;
     ServerMessages messages_;
-    MessagingWindow* connetform_;
+    MessagingWindow* messagingWindow_ = nullptr;
     SummaryNoticeWindow* summaryWindow_ = nullptr;
-    std::array<QLabel*, 9> panels_{};
+    StatusPanels* statusPanels_ = nullptr;
+    DeskArea* deskArea_ = nullptr;
+    GridWorkspace* workspace_ = nullptr;
+    StartupSequence* startup_ = nullptr;
     std::map<QString, QAction*> menuActions_;
     QAction* autorunEntry_ = nullptr;
-    QWidget* titleStrip_ = nullptr;
-    QLabel* titleLabel_ = nullptr;
-    std::array<QToolButton*, kToolActionCount> toolButtons_{};
-    QDateEdit* DateTimePicker1 = nullptr;
-    QWidget* yearMonthBar_ = nullptr;
-    QComboBox* YearList = nullptr;
-    QComboBox* MonthList = nullptr;
-    DeskArea* desk_ = nullptr;
-    QLabel* infoStrip_ = nullptr;
-    QMenu* gridMenu_ = nullptr;
-    std::unique_ptr<DataSetModel> gridModel_;
-    std::unique_ptr<GridModule> gridModule_;
-    std::pair<QString, QString> lastSearch_;  // field and text of the last search in the grid
     std::unique_ptr<Autostart> desktopAutostart_;
     Autostart* autostart_ = nullptr;
-    std::map<QString, ClientDataSet*> datasets_;
     std::function<void(int)> endProgram_;
     std::function<void(int, const QString&)> notify_;
-    int loginState_ = 0;
-    bool startupRan_ = false;
+    bool loggedIn_ = false;
     bool exitQuestionArmed_ = true;
     RecordEditState recordEdit_;
-    ClientDataSet* heldDataset_ = nullptr;
-    QString heldReloadKey_;  // the key field of a refresh that waits for the form; "" for none
 };

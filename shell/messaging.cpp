@@ -8,12 +8,12 @@ std::optional<QString> OutgoingMessage(Session& session, const QString& typed, i
     const QString shutDown = QStringLiteral("请你关机!");
     QString text = typed;
     const bool order = text == quit || text == shutDown;
-    if (order && !session.isAdministrator()) text = QStringLiteral("注意:") + text;
+    if (order && !session.user.isAdministrator()) text = QStringLiteral("注意:") + text;
     if (text.isEmpty() || entryCount <= 1) return std::nullopt;
-    const bool isOrder = session.isAdministrator() && order;
-    const QString body = isOrder ? text : QStringLiteral("【") + session.OperatorName + QStringLiteral("】说：") + text;
+    const bool isOrder = session.user.isAdministrator() && order;
+    const QString body = isOrder ? text : QStringLiteral("【") + session.user.name + QStringLiteral("】说：") + text;
     if (chosenEntry <= 0) {
-        if (isOrder) session.expectEcho(text);
+        if (isOrder) session.relay.expectEcho(text);
         return kToEverybody + body;
     }
     // An order to one desk does not come back here, so nothing is expected back.

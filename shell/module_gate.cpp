@@ -12,22 +12,22 @@ ModuleGate::ModuleGate(AppServer& server, Session& session, Prompter& prompter, 
     : server_(server), session_(session), prompter_(prompter), log_(log) {}
 
 bool ModuleGate::admit(const QString& caption) {
-    session_.Rights = ModuleRights{};
+    session_.module.rights = ModuleRights{};
     const QString module = ModuleNameOf(caption);
-    if (session_.isAdministrator()) {
-        session_.Rights = ModuleRights{true, true, true, true, true, true};
+    if (session_.user.isAdministrator()) {
+        session_.module.rights = ModuleRights{true, true, true, true, true, true};
         log_.LogModuleEntry(module);
         return true;
     }
     ClientDataSet rights(provider::Query);
     rights.setCommandText(QStringLiteral("select * from 操作权限 where 操作员代号=") +
-                          sqlText(session_.OperatorCode));
+                          sqlText(session_.user.code));
     rights.open(server_);
     if (!rights.FindRecord(QStringLiteral("模块名称"), true, module)) {
         prompter_.information(kRefusal);
         return false;
     }
-    session_.Rights = ModuleRights{true,
+    session_.module.rights = ModuleRights{true,
                                    rights.boolean(QStringLiteral("新增权")),
                                    rights.boolean(QStringLiteral("修改权")),
                                    rights.boolean(QStringLiteral("删除权")),

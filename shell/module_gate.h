@@ -18,7 +18,7 @@ class ModuleGate {
     ModuleGate(AppServer& server, Session& session, Prompter& prompter, OperationLog& log);
 
     // Decides on the menu entry with this caption. The session's rights are cleared first; on
-    // admission they hold the module's rights, Session.CurrentModule its name and the log row is
+    // admission they hold the module's rights, Session.module.name its name and the log row is
     // open; on refusal the operator has been told why.
     bool admit(const QString& caption);
 

@@ -18,8 +18,6 @@ class OperationLog {
     // Writes the exit time into the open row; no module is open afterwards.
     void LogModuleExit(const QDateTime& now = QDateTime::currentDateTime());
 
-    static inline const QString kNoModule = QStringLiteral("No");
-
   private:
     void send(const QString& statement);
 

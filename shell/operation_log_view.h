@@ -12,7 +12,7 @@ class OperationLogView final : public GridModule {
     OperationLogView(AppServer& server, ClientDataSet& query);
 
     QString title() const override { return QStringLiteral("操作日志"); }
-    int toolbarMode() const override { return 2; }
+    ToolbarMode toolbarMode() const override { return ToolbarMode::ReadOnly; }
     ClientDataSet& dataSet() override { return query_; }
     void open() override;
 

@@ -85,7 +85,7 @@ void OperatorEditDialog::Button1Click() {
                 break;
         }
     } catch (const ServerError& error) {
-        prompter_.error(error.message());
+        prompter_.serverError(error);
         return;
     }
     Edit2->clear();
@@ -96,7 +96,7 @@ void OperatorEditDialog::Button3Click() {
     try {
         editor_.copyRights(Edit1->text().trimmed(), ComboBox1->currentText());
     } catch (const ServerError& error) {
-        prompter_.error(error.message());
+        prompter_.serverError(error);
     }
 }
 

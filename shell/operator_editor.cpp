@@ -19,7 +19,7 @@ const QString kRole = QStringLiteral("操作员职务");
 
 const QStringList& OperatorEditor::Roles() {
     static const QStringList roles = {
-        Session::kAdministratorRole, QStringLiteral("数据管理员"), QStringLiteral("财务人员"),
+        Operator::kAdministratorRole, QStringLiteral("数据管理员"), QStringLiteral("财务人员"),
         QStringLiteral("调度员"),    QStringLiteral("售票员"),     QStringLiteral("检票员"),
         QStringLiteral("出单员"),    QStringLiteral("安检员"),     QStringLiteral("站长查询")};
     return roles;
@@ -36,7 +36,7 @@ OperatorEditor::OperatorEditor(AppServer& server, Session& session, Prompter& pr
       relay_(std::move(relay)) {}
 
 bool OperatorEditor::passwordEditable() const {
-    return session_.isAdministrator();
+    return session_.user.isAdministrator();
 }
 
 OperatorEntry OperatorEditor::current() const {
@@ -59,7 +59,7 @@ bool OperatorEditor::checkRequired(const OperatorEntry& entry) {
 
 // Only an administrator makes another administrator, whether adding or editing.
 bool OperatorEditor::roleAllowed(const QString& role) {
-    if (session_.isAdministrator() || role != Session::kAdministratorRole)
+    if (session_.user.isAdministrator() || role != Operator::kAdministratorRole)
         return true;
     prompter_.error(kRoleRefused);
     return false;
@@ -74,10 +74,10 @@ OperatorEditor::Outcome OperatorEditor::add(const OperatorEntry& entry) {
     }
     if (!roleAllowed(entry.role))
         return Outcome::RoleRefused;
-    server_.ExeSql3(QStringLiteral("insert into 操作员 (操作员代号,操作员姓名,操作员职务) values(") +
+    server_.execute(QStringLiteral("insert into 操作员 (操作员代号,操作员姓名,操作员职务) values(") +
                     sqlText(entry.code) + u',' + sqlText(entry.name) + u',' + sqlText(entry.role) + u')');
     if (passwordEditable())
-        server_.SetPassword(entry.code, entry.password);
+        server_.setPassword(entry.code, entry.password);
     AppendRow(operators_, {{kCode, entry.code}, {kName, entry.name}, {kRole, entry.role}});
     copyRights(entry.code, entry.role);
     return Outcome::Saved;
@@ -89,27 +89,27 @@ OperatorEditor::Outcome OperatorEditor::save(const OperatorEntry& entry) {
     if (!roleAllowed(entry.role))
         return Outcome::RoleRefused;
     const OperatorEntry before = current();
-    server_.ExeSql3(QStringLiteral("update 操作员 set  操作员代号=") + sqlText(entry.code) +
+    server_.execute(QStringLiteral("update 操作员 set  操作员代号=") + sqlText(entry.code) +
                     QStringLiteral(",操作员姓名=") + sqlText(entry.name) + QStringLiteral(",操作员职务=") +
                     sqlText(entry.role) + QStringLiteral(" where 操作员代号=") + sqlText(before.code));
     if (entry.code != before.code) {
         // The rights rows carry the code as a copy: they follow the new one.
-        server_.ExeSql3(QStringLiteral("update 操作权限 set 操作员代号=") + sqlText(entry.code) +
+        server_.execute(QStringLiteral("update 操作权限 set 操作员代号=") + sqlText(entry.code) +
                         QStringLiteral(" where 操作员代号=") + sqlText(before.code));
     }
     if (passwordEditable() && !entry.password.isEmpty())
-        server_.SetPassword(entry.code, entry.password);
+        server_.setPassword(entry.code, entry.password);
     operators_.edit();
     operators_.setValue(kCode, entry.code);
     operators_.setValue(kName, entry.name);
     operators_.setValue(kRole, entry.role);
     operators_.post();
-    if (before.code == session_.OperatorCode) {
-        session_.OperatorCode = entry.code;
-        session_.OperatorName = entry.name;
-        session_.OperatorRole = entry.role;
+    if (before.code == session_.user.code) {
+        session_.user.code = entry.code;
+        session_.user.name = entry.name;
+        session_.user.role = entry.role;
         if (passwordEditable() && !entry.password.isEmpty())
-            session_.OperatorPassword = entry.password;
+            session_.user.password = entry.password;
         if (entry.code != before.code || entry.name != before.name) {
             relay_(QStringLiteral("op_reuser〖") + entry.code + QStringLiteral("〗") + entry.name);
         }
@@ -144,7 +144,7 @@ OperatorEditor::Outcome OperatorEditor::copyRights(const QString& code, const QS
         for (const QString& column : RightsAdministration::RightColumns())
             flags << sqlBool(query.boolean(column));
         const QString module = query.text(QStringLiteral("模块名称"));
-        server_.ExeSql3(
+        server_.execute(
             QStringLiteral(
                 "insert into 操作权限 (操作员代号,模块名称,新增权,修改权,删除权,查找权,打印权) values(") +
             sqlText(code) + u',' + sqlText(module) + u',' + flags.join(u',') + u')');

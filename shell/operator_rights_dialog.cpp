@@ -176,7 +176,7 @@ void OperatorRightsDialog::run(const std::function<void()>& action) {
     try {
         action();
     } catch (const ServerError& error) {
-        prompter_.error(error.message());
+        prompter_.serverError(error);
     }
 }
 
@@ -192,9 +192,9 @@ void OperatorRightsDialog::buildOperatorMenu() {
         entry->setShortcutContext(Qt::WidgetShortcut);
     DBGrid2->addActions({add, edit, remove});
     connect(operatorMenu_, &QMenu::aboutToShow, this, [this, add, edit, remove] {
-        add->setEnabled(session_.Rights.CanAdd);
-        edit->setEnabled(session_.Rights.CanEdit && !operators_.isEmpty());
-        remove->setEnabled(session_.Rights.CanDelete && operators_.recordCount() > 1);
+        add->setEnabled(session_.module.rights.canAdd);
+        edit->setEnabled(session_.module.rights.canEdit && !operators_.isEmpty());
+        remove->setEnabled(session_.module.rights.canDelete && operators_.recordCount() > 1);
     });
     connect(DBGrid2, &QTableView::customContextMenuRequested, this,
             [this](const QPoint& at) { operatorMenu_->popup(DBGrid2->viewport()->mapToGlobal(at)); });
@@ -237,7 +237,7 @@ void OperatorRightsDialog::RightsDoubleClick() {
             admin_.setColumn(column, !rights_.boolean(column));
         } else if (column == u"模块名称") {
             admin_.setRow(!rights_.boolean(QStringLiteral("新增权")));
-        } else if (session_.Rights.CanEdit) {
+        } else if (session_.module.rights.canEdit) {
             admin_.toggleCell(column);
         }
     });
@@ -248,7 +248,7 @@ void OperatorRightsDialog::rightsReloaded() {
 }
 
 void OperatorRightsDialog::addOperator() {
-    if (!session_.Rights.CanAdd)
+    if (!session_.module.rights.canAdd)
         return;
     OperatorEditor editor(server_, session_, prompter_, operators_, rights_, relay_);
     OperatorEditDialog window(editor, prompter_, true, this);
@@ -258,7 +258,7 @@ void OperatorRightsDialog::addOperator() {
 }
 
 void OperatorRightsDialog::editOperator() {
-    if (!session_.Rights.CanEdit || operators_.isEmpty() || !admin_.mayEditOperator(onlineList_()))
+    if (!session_.module.rights.canEdit || operators_.isEmpty() || !admin_.mayEditOperator(onlineList_()))
         return;
     OperatorEditor editor(server_, session_, prompter_, operators_, rights_, relay_);
     OperatorEditDialog window(editor, prompter_, false, this);

@@ -33,7 +33,7 @@ OrganisationRecord::OrganisationRecord(AppServer& server, ClientDataSet& depinf)
 QStringList OrganisationRecord::load() {
     depinf_.open(server_);
     if (depinf_.isEmpty()) {
-        server_.ExeSql1(QStringLiteral("insert into 部门信息 (部门名称) values('**汽车站')"));
+        server_.execute(QStringLiteral("insert into 部门信息 (部门名称) values('**汽车站')"));
         depinf_.open(server_);
     }
     QStringList values;
@@ -46,5 +46,5 @@ void OrganisationRecord::save(const QStringList& values) {
     QStringList assignments;
     for (int i = 0; i < Columns().size(); ++i)
         assignments << Columns()[i] + u'=' + sqlText(values.value(i));
-    server_.ExeSql2(QStringLiteral("update 部门信息 set ") + assignments.join(u','));
+    server_.execute(QStringLiteral("update 部门信息 set ") + assignments.join(u','));
 }

@@ -6,16 +6,16 @@
 
 PasswordChange::Outcome PasswordChange::change(const QString& oldPassword, const QString& newPassword,
                                                const QString& repeated) {
-    AppServer& server = *session_.Connection;
+    AppServer& server = *session_.connection.server;
     try {
-        if (!server.CheckPassword(session_.OperatorCode, oldPassword)) return Outcome::WrongOldPassword;
+        if (!server.checkPassword(session_.user.code, oldPassword)) return Outcome::WrongOldPassword;
         if (newPassword != repeated) return Outcome::NewPasswordsDiffer;
-        server.SetPassword(session_.OperatorCode, newPassword);
+        server.setPassword(session_.user.code, newPassword);
     } catch (const ServerError& error) {
         serverMessage_ = error.message();
         return Outcome::ServerRefused;
     }
-    session_.OperatorPassword = newPassword;
+    session_.user.password = newPassword;
     return Outcome::Changed;
 }
 

@@ -3,11 +3,18 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "server_access/server_error.h"
+
 namespace {
 
 Prompter* gPrompter = nullptr;
 
 }  // namespace
+
+void Prompter::serverError(const ServerError& error, const QString& context) {
+    qWarning().noquote() << "server call failed:" << context << error.message();
+    this->error(context + error.message());
+}
 
 void MessageBoxPrompter::error(const QString& text) {
     QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("错误"), text);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class ServerError;
+
 // Message boxes and questions of the Chinese user interface, behind an interface so that module
 // logic and tests can answer them without a window.
 class Prompter {
@@ -11,6 +13,10 @@ public:
     virtual void information(const QString& text) = 0;
     // A Yes/No question; true for Yes.
     virtual bool question(const QString& text) = 0;
+
+    // A server call failed: the person is told the server's message (after `context`, when given)
+    // and the desk's log gets a line.
+    void serverError(const ServerError& error, const QString& context = {});
 };
 
 // Modal message boxes captioned 错误, 提示 and 确认.

@@ -107,7 +107,7 @@ bool RecordDeletion::deleteCurrent(ClientDataSet& grid, const QString& module) {
     const DeletionRule* rule = ruleOf(module);
     if (module == u"包车系统" && grid.text(QStringLiteral("误车否")) == u"误车") {
         // A missed charter still holds its seats on the seat map: free them first.
-        server_.ExeSql5(
+        server_.execute(
             QStringLiteral("delete from desklist where DATE0+CCNO=") +
             sqlText(grid.text(QStringLiteral("包车日期")) + grid.text(QStringLiteral("所包车次"))));
     }
@@ -116,7 +116,7 @@ bool RecordDeletion::deleteCurrent(ClientDataSet& grid, const QString& module) {
         grid.applyUpdates(server_);
         return true;
     }
-    if (rule->referenceCount && session_.DatabaseKind == u"SQL") {
+    if (rule->referenceCount && session_.connection.databaseKind == u"SQL") {
         ClientDataSet count(provider::Query3);
         count.setCommandText(rule->referenceCount(grid));
         count.open(server_);
@@ -129,9 +129,9 @@ bool RecordDeletion::deleteCurrent(ClientDataSet& grid, const QString& module) {
     // Dependent rows (festival fares) go first, in the same group, so a stop is never left half
     // deleted.
     if (statements.size() == 1)
-        server_.ExeSql5(statements.first());
+        server_.execute(statements.first());
     else
-        server_.ExecBatch(statements);
+        server_.executeGroup(statements);
     grid.deleteRecord();
     return true;
 }

@@ -45,7 +45,7 @@ QString RightsAdministration::chosenCode() const {
 }
 
 bool RightsAdministration::chosenIsAdministrator() const {
-    return !operators_.isEmpty() && operators_.text(kRole) == Session::kAdministratorRole;
+    return !operators_.isEmpty() && operators_.text(kRole) == Operator::kAdministratorRole;
 }
 
 void RightsAdministration::followOperator() {
@@ -61,7 +61,7 @@ QString RightsAdministration::rowCondition() const {
 
 void RightsAdministration::appendRight(const QString& module) {
     const QString code = chosenCode();
-    server_.ExeSql3(
+    server_.execute(
         QStringLiteral(
             "insert into 操作权限 (操作员代号,模块名称,新增权,修改权,删除权,查找权,打印权) values(") +
         sqlText(code) + u',' + sqlText(module) + QStringLiteral(",1,1,1,1,1)"));
@@ -72,20 +72,20 @@ void RightsAdministration::appendRight(const QString& module) {
 }
 
 void RightsAdministration::grant(const QString& module) {
-    if (!session_.Rights.CanEdit || operators_.isEmpty() || module.isEmpty())
+    if (!session_.module.rights.canEdit || operators_.isEmpty() || module.isEmpty())
         return;
     if (rights_.FindRecord(kModule, false, module))
         return;
     if (chosenIsAdministrator()) {
         prompter_.information(QStringLiteral("[") + operators_.text(kName) + QStringLiteral("]是“") +
-                              Session::kAdministratorRole + QStringLiteral("”其已拥有全权。"));
+                              Operator::kAdministratorRole + QStringLiteral("”其已拥有全权。"));
         return;
     }
     appendRight(module);
 }
 
 void RightsAdministration::grantAll(const QStringList& modules) {
-    if (!session_.Rights.CanEdit || operators_.isEmpty())
+    if (!session_.module.rights.canEdit || operators_.isEmpty())
         return;
     if (chosenIsAdministrator()) {
         grant(modules.value(0));
@@ -98,14 +98,14 @@ void RightsAdministration::grantAll(const QStringList& modules) {
 }
 
 void RightsAdministration::removeOne() {
-    if (!session_.Rights.CanEdit || rights_.isEmpty())
+    if (!session_.module.rights.canEdit || rights_.isEmpty())
         return;
-    server_.ExeSql3(QStringLiteral("delete from 操作权限") + rowCondition());
+    server_.execute(QStringLiteral("delete from 操作权限") + rowCondition());
     rights_.deleteRecord();
 }
 
 void RightsAdministration::removeAll() {
-    if (!session_.Rights.CanEdit)
+    if (!session_.module.rights.canEdit)
         return;
     while (!rights_.isEmpty()) {
         rights_.first();
@@ -114,7 +114,7 @@ void RightsAdministration::removeAll() {
 }
 
 void RightsAdministration::writeRight(const QString& assignments, bool value) {
-    server_.ExeSql3(QStringLiteral("update 操作权限 set ") + assignments + rowCondition());
+    server_.execute(QStringLiteral("update 操作权限 set ") + assignments + rowCondition());
     rights_.edit();
     for (const QString& column : RightColumns()) {
         if (assignments.contains(column))
@@ -124,13 +124,13 @@ void RightsAdministration::writeRight(const QString& assignments, bool value) {
 }
 
 void RightsAdministration::setCell(const QString& column, bool value) {
-    if (!session_.Rights.CanEdit || rights_.isEmpty() || !RightColumns().contains(column))
+    if (!session_.module.rights.canEdit || rights_.isEmpty() || !RightColumns().contains(column))
         return;
     writeRight(column + u'=' + sqlBool(value), value);
 }
 
 void RightsAdministration::setRow(bool value) {
-    if (!session_.Rights.CanEdit || rights_.isEmpty())
+    if (!session_.module.rights.canEdit || rights_.isEmpty())
         return;
     QStringList assignments;
     for (const QString& column : RightColumns())
@@ -139,7 +139,7 @@ void RightsAdministration::setRow(bool value) {
 }
 
 void RightsAdministration::setColumn(const QString& column, bool value) {
-    if (!session_.Rights.CanEdit || !RightColumns().contains(column))
+    if (!session_.module.rights.canEdit || !RightColumns().contains(column))
         return;
     for (int row = 1; row <= rights_.recordCount(); ++row) {
         rights_.setRecNo(row);
@@ -155,7 +155,7 @@ void RightsAdministration::toggleCell(const QString& column) {
 
 bool RightsAdministration::onlineElsewhere(const QStringList& onlineList) const {
     const QString code = chosenCode();
-    if (code == session_.OperatorCode)
+    if (code == session_.user.code)
         return false;
     return onlineList.contains(QStringLiteral("〖") + code + QStringLiteral("〗") + operators_.text(kName));
 }
@@ -168,21 +168,21 @@ bool RightsAdministration::mayEditOperator(const QStringList& onlineList) {
 }
 
 bool RightsAdministration::deleteOperator(const QStringList& onlineList) {
-    if (!session_.Rights.CanDelete || operators_.recordCount() <= 1)
+    if (!session_.module.rights.canDelete || operators_.recordCount() <= 1)
         return false;
     if (onlineElsewhere(onlineList)) {
         prompter_.information(kDeleteOnline);
         return false;
     }
     const QString code = chosenCode();
-    if (code == session_.OperatorCode) {
+    if (code == session_.user.code) {
         prompter_.error(kOwnRecord);
         return false;
     }
     if (chosenIsAdministrator()) {
         ClientDataSet administrators(provider::Query3);
         administrators.setCommandText(QStringLiteral("select count(*) from 操作员 where 操作员职务=") +
-                                      sqlText(Session::kAdministratorRole));
+                                      sqlText(Operator::kAdministratorRole));
         administrators.open(server_);
         if (administrators.current().integer(administrators.fields().first().name) <= 1) {
             prompter_.error(kLastAdministrator);
@@ -193,7 +193,7 @@ bool RightsAdministration::deleteOperator(const QStringList& onlineList) {
                             QStringLiteral("]\r确实要删除此操作员资料吗?"))) {
         return false;
     }
-    if (session_.DatabaseKind == u"SQL") {
+    if (session_.connection.databaseKind == u"SQL") {
         ClientDataSet sales(provider::Query3);
         sales.setCommandText(QStringLiteral("select count(*) from 已售车票 where 售票员=") + sqlText(code));
         sales.open(server_);
@@ -201,9 +201,9 @@ bool RightsAdministration::deleteOperator(const QStringList& onlineList) {
             prompter_.error(kHasSales);
             return false;
         }
-        server_.ExeSql4(QStringLiteral("delete from 操作权限 where 操作员代号=") + sqlText(code));
+        server_.execute(QStringLiteral("delete from 操作权限 where 操作员代号=") + sqlText(code));
     }
-    server_.ExeSql3(QStringLiteral("delete from 操作员 where 操作员代号=") + sqlText(code));
+    server_.execute(QStringLiteral("delete from 操作员 where 操作员代号=") + sqlText(code));
     operators_.deleteRecord();
     reloadRights();
     return true;

@@ -1,5 +1,6 @@
 #include "shell/server_link.h"
 
+#include "common/format_stamp.h"
 #include "protocol/frame.h"
 #include "server_access/server_error.h"
 #include "server_access/tcp_app_server.h"
@@ -9,6 +10,15 @@
 #include "shell/settings.h"
 #include "shell/wait.h"
 
+namespace {
+
+constexpr int kMessagePollMillis = 5000;
+constexpr int kClockGuardMillis = 3000;
+// A clock showing a year before this one has been set wrong.
+const QString kEarliestYear = QStringLiteral("2008");
+
+}  // namespace
+
 ServerLink::ServerLink(Session& session, Settings& settings, Machine& machine, QObject* parent)
     : QObject(parent), session_(session), settings_(settings), machine_(machine) {
     for (auto& server : servers_) {
@@ -17,16 +27,72 @@ ServerLink::ServerLink(Session& session, Settings& settings, Machine& machine, Q
     }
     notify_ = [](int kind, const QString& text) { ShowNotice(kind, text); };
     SelectServer(0);
+    messagePollTimer_.setSingleShot(true);
+    messagePollTimer_.setInterval(kMessagePollMillis);
+    connect(&messagePollTimer_, &QTimer::timeout, this, &ServerLink::pollMessages);
+    clockGuardTimer_.setSingleShot(true);
+    clockGuardTimer_.setInterval(kClockGuardMillis);
+    connect(&clockGuardTimer_, &QTimer::timeout, this, &ServerLink::guardClock);
+    connect(this, &ServerLink::failoverStarted, this, &ServerLink::stopWatching);
+    connect(this, &ServerLink::failoverFinished, this, &ServerLink::startWatching);
 }
 
 ServerLink::~ServerLink() = default;
+
+void ServerLink::startWatching() {
+    messagePollTimer_.start();
+    clockGuardTimer_.start();
+}
+
+void ServerLink::stopWatching() {
+    messagePollTimer_.stop();
+    clockGuardTimer_.stop();
+}
+
+void ServerLink::pollMessages() {
+    messagePollTimer_.stop();
+    if (!clockGuardTimer_.isActive())
+        clockGuardTimer_.start();
+    try {
+        // A dropped connection is made again by this call, so the poll itself reconnects.
+        routeReply_(session_.connection.server->relay(QStringLiteral("If_on_line")));
+        pollSucceeded();
+    } catch (const ServerError& error) {
+        // A refusal of one poll changes nothing; the next poll asks again.
+        if (error.isConnectionFailure())
+            pollFailed();
+    }
+    messagePollTimer_.start();
+}
+
+void ServerLink::guardClock() {
+    clockGuardTimer_.stop();
+    const QDateTime now = QDateTime::currentDateTime();
+    if (now >= session_.connection.lastClock) {
+        session_.connection.lastClock = now;
+    } else {
+        if (machine_.hostName() != session_.connection.host) {
+            AlignClockToServer();
+        } else {
+            machine_.setClock(session_.connection.lastClock);
+        }
+        notify_(kNoticeWarning, QStringLiteral("发现时间被人为往回设!\r\r系统自动设回服务器时间!"));
+    }
+    const QString shown = FormatStamp(stamp::ChineseDateTime, QDateTime::currentDateTime());
+    emit clockRead(shown);
+    if (shown.left(4) < kEarliestYear) {
+        emit clockImplausible();
+        return;
+    }
+    clockGuardTimer_.start();
+}
 
 QString ServerLink::hostFromTyped(const QString& typed) {
     const qsizetype slashes = typed.indexOf(QStringLiteral("//"));
     return (slashes < 0 ? typed : typed.mid(slashes + 2)).trimmed();
 }
 
-void ServerLink::setHostText(const QString& typed) { session_.ServerHost = hostFromTyped(typed); }
+void ServerLink::setHostText(const QString& typed) { session_.connection.host = hostFromTyped(typed); }
 
 quint16 ServerLink::portOf(int index) const {
     const QString key = QStringLiteral("Servers/Port%1").arg(index + 1);
@@ -34,17 +100,17 @@ quint16 ServerLink::portOf(int index) const {
     return port > 0 && port <= 65535 ? static_cast<quint16>(port) : wire::kDefaultPort;
 }
 
-TcpAppServer& ServerLink::current() { return *servers_[static_cast<size_t>(session_.ServerIndex)]; }
+TcpAppServer& ServerLink::current() { return *servers_[static_cast<size_t>(session_.connection.registration)]; }
 
 void ServerLink::SelectServer(int index) {
-    session_.ServerIndex = index >= 0 && index < kRegistrations ? index : 0;
-    session_.Connection = &current();
+    session_.connection.registration = index >= 0 && index < kRegistrations ? index : 0;
+    session_.connection.server = &current();
     emit connectionChanged();
 }
 
 bool ServerLink::openConnection() {
     try {
-        current().connectTo(session_.ServerHost, portOf(session_.ServerIndex));
+        current().connectTo(session_.connection.host, portOf(session_.connection.registration));
         return true;
     } catch (const ServerError&) {
         return false;
@@ -53,7 +119,7 @@ bool ServerLink::openConnection() {
 
 void ServerLink::closeConnection() { current().disconnectFromServer(); }
 
-bool ServerLink::isConnected() const { return servers_[static_cast<size_t>(session_.ServerIndex)]->isConnected(); }
+bool ServerLink::isConnected() const { return servers_[static_cast<size_t>(session_.connection.registration)]->isConnected(); }
 
 void ServerLink::onConnected() {
     notify_(loggedIn_ ? kNoticeWarning : kNoticeInfoPlain,
@@ -63,7 +129,7 @@ void ServerLink::onConnected() {
     // error may leave this handler (it runs inside a signal); a refused login shows up as the
     // refusal of that call.
     try {
-        session_.Connection->Login(session_.OperatorCode, session_.OperatorPassword);
+        session_.connection.server->login(session_.user.code, session_.user.password);
         RegisterWithServer();
     } catch (const ServerError&) {
     }
@@ -72,20 +138,20 @@ void ServerLink::onConnected() {
 void ServerLink::pause() { WaitMillis(pauseMillis_); }
 
 void ServerLink::RegisterWithServer() {
-    AppServer& server = *session_.Connection;
-    if (server.Send_Get_Data(QStringLiteral("-Online_test-")) != QStringLiteral("true")) {
-        server.RunConsvr();
+    AppServer& server = *session_.connection.server;
+    if (server.relay(QStringLiteral("-Online_test-")) != QStringLiteral("true")) {
+        server.startRelay();
         pause();
     }
     pause();
-    routeReply_(server.Send_Get_Data(QStringLiteral("op_add2co〖") + session_.OperatorCode + QStringLiteral("〗") +
-                                     session_.OperatorName));
+    routeReply_(server.relay(QStringLiteral("op_add2co〖") + session_.user.code + QStringLiteral("〗") +
+                                     session_.user.name));
     pause();
-    routeReply_(server.Send_Get_Data(QStringLiteral("CheckIsServerd")));
+    routeReply_(server.relay(QStringLiteral("CheckIsServerd")));
     pause();
-    routeReply_(server.Send_Get_Data(QString()));
-    if (server.Send_Get_Data(QStringLiteral("-Data_Ready-")) != QStringLiteral("true")) {
-        server.Send_Get_Data(QStringLiteral("CheckIsHzing"));
+    routeReply_(server.relay(QString()));
+    if (server.relay(QStringLiteral("-Data_Ready-")) != QStringLiteral("true")) {
+        server.relay(QStringLiteral("CheckIsHzing"));
     }
 }
 
@@ -95,20 +161,20 @@ bool ServerLink::SwitchServer() {
         closeConnection();
     } catch (const ServerError&) {
     }
-    QString notice = QStringLiteral("原“") + Session::serverLabel(session_.ServerIndex) + QStringLiteral("服务器”意外中断！\r");
-    const int next = (session_.ServerIndex + 1) % kRegistrations;
+    QString notice = QStringLiteral("原“") + ServerConnection::registrationLabel(session_.connection.registration) + QStringLiteral("服务器”意外中断！\r");
+    const int next = (session_.connection.registration + 1) % kRegistrations;
     SelectServer(next);
     bool answered = false;
     try {
-        current().connectTo(session_.ServerHost, portOf(next));
+        current().connectTo(session_.connection.host, portOf(next));
         WaitMillis(pauseMillis_ * 3 / 5);
         answered = isConnected();
         if (answered) {
             // Once logged in, the connect handler has already logged in again and shaken hands.
             if (!loggedIn_) RegisterWithServer();
             settings_.WriteSetting(u"ServerID", QString::number(next));
-            notice += QStringLiteral("系统将自动启用“") + Session::serverLabel(next) + QStringLiteral("服务器”继续工作。");
-            session_.FailoverNotice = notice;
+            notice += QStringLiteral("系统将自动启用“") + ServerConnection::registrationLabel(next) + QStringLiteral("服务器”继续工作。");
+            session_.connection.failoverNotice = notice;
             notify_(kNoticeWarning, notice);
         }
     } catch (...) {
@@ -120,12 +186,12 @@ bool ServerLink::SwitchServer() {
 }
 
 void ServerLink::AlignClockToServer() {
-    session_.LastClock = QDateTime::currentDateTime();
+    session_.connection.lastClock = QDateTime::currentDateTime();
     try {
-        AppServer& server = *session_.Connection;
-        if (server.HostName() == machine_.hostName()) return;
-        const QDateTime serverTime = server.GetDateTime();
-        session_.LastClock = serverTime;
+        AppServer& server = *session_.connection.server;
+        if (server.hostName() == machine_.hostName()) return;
+        const QDateTime serverTime = server.serverTime();
+        session_.connection.lastClock = serverTime;
         if (!machine_.setClock(serverTime) && !clockNoticeShown_) {
             clockNoticeShown_ = true;
             notify_(kNoticeWarning, QStringLiteral("本机无权校准时钟，请管理员将本机时钟与服务器同步。"));

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -13,8 +14,8 @@ struct Session;
 
 // The workstation's six server registrations ("1号" .. "6号"), all on the host typed at login,
 // each on its own port (workstation setting Servers/Port1..6, 7520 by default), and the steps
-// that keep the workstation attached: choosing a registration, the handshake, failing over to the
-// next registration and aligning the clock with the server.
+// that keep the workstation attached: choosing a registration, the handshake, the message poll,
+// failing over to the next registration, aligning the clock with the server and guarding it.
 class ServerLink : public QObject {
     Q_OBJECT
 public:
@@ -59,12 +60,23 @@ public:
     void pollFailed();
     void pollSucceeded() { pollFailures_ = 0; }
 
+    // The message poll (every 5 s: "If_on_line", the reply to the reply route) and the clock
+    // guard (every 3 s: a clock set back is put right). Both pause while the desk fails over.
+    void startWatching();
+    void stopWatching();
+    void pollMessages();
+    void guardClock();
+
 signals:
     // The current registration changed: datasets opened on the old one are closed.
     void connectionChanged();
     // A fail-over starts or ends: the poll and the clock guard stop, then start again.
     void failoverStarted();
     void failoverFinished();
+    // The clock guard's reading, for the status bar.
+    void clockRead(const QString& shown);
+    // The machine's date is before the program was made: the desk cannot run.
+    void clockImplausible();
 
 private:
     void onConnected();
@@ -81,4 +93,6 @@ private:
     bool loggedIn_ = false;
     bool clockNoticeShown_ = false;
     int pollFailures_ = 0;
+    QTimer messagePollTimer_;
+    QTimer clockGuardTimer_;
 };

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kOnlinePanel = 2;
 constexpr int kRelayDownLimit = 60;
 const QString kQuit = QStringLiteral("请你退出!");
 const QString kShutDown = QStringLiteral("请你关机!");
@@ -31,7 +30,7 @@ void ServerMessages::RouteServerReply(const QString& reply) {
     } else if (reply == u"ConSrvNowOff") {
         relayDown();
     } else if (reply == u"ExeMode1" || reply == u"ExeMode0") {
-        session_.SingleStepMode = reply == u"ExeMode1";
+        session_.connection.singleStepMode = reply == u"ExeMode1";
         actions_.refreshStatusBar();
     } else {
         try {
@@ -50,7 +49,7 @@ void ServerMessages::HandleServerCommand(const QString& text) {
         if (!moment.isValid()) moment = QDateTime::fromString(argument, Qt::ISODateWithMs);
         if (moment.isValid()) actions_.setClock(moment);
     } else if (word == u"op_LockOK") {
-        session_.LockGranted = true;
+        session_.relay.lockGranted = true;
     } else if (word == u"op_allref") {
         actions_.refreshDataset(argument);
     } else if (word == u"op_addcom") {
@@ -64,48 +63,48 @@ void ServerMessages::HandleServerCommand(const QString& text) {
             actions_.appendMessageLine(argument);
         }
     } else if (text == kQuit) {
-        if (!session_.isOwnEcho(text)) actions_.endProgram();
+        if (!session_.relay.isOwnEcho(text)) actions_.endProgram();
     } else if (text == u"IsServerd") {
-        actions_.abortMessage(QStringLiteral("当前不是使用\"") + session_.ServerHost +
+        actions_.abortMessage(QStringLiteral("当前不是使用\"") + session_.connection.host +
                               QStringLiteral("\"服务器！\n此服务器仅作数据备件份。\n\n请重新运行本软件，并确认当前在用的服务器。"));
         actions_.endProgram();
     } else if (text == kShutDown) {
-        if (!session_.isOwnEcho(text)) {
+        if (!session_.relay.isOwnEcho(text)) {
             actions_.disarmExitQuestion();
             actions_.shutDownComputer();
         }
     } else if (word == u"Refleshdb") {
-        if (!session_.isOwnEcho(text)) masterDataRefresh(argument);
+        if (!session_.relay.isOwnEcho(text)) masterDataRefresh(argument);
     } else {
         actions_.appendMessageLine(text);
     }
 }
 
 void ServerMessages::onlineListArrived(const QString& lines) {
-    session_.ConsoleOffCount = 0;
+    session_.relay.consoleOffCount = 0;
     const qsizetype before = actions_.onlineList().size();
     QStringList entries = lines.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     while (!entries.isEmpty() && entries.last().isEmpty()) entries.removeLast();
     actions_.setOnlineList(entries);
     if (entries.size() > before && !entries.isEmpty()) {
-        actions_.notify(kNoticeInfoPlain, QStringLiteral("欢迎\r\r ") + FormatStamp(95, QDateTime::currentDateTime()) +
+        actions_.notify(kNoticeInfoPlain, QStringLiteral("欢迎\r\r ") + FormatStamp(stamp::ChineseDateTime, QDateTime::currentDateTime()) +
                                               u'\r' + entries.last() + QStringLiteral("  登陆了!"));
     }
     actions_.refreshStatusBar();
 }
 
 void ServerMessages::relayDown() {
-    const int count = ++session_.ConsoleOffCount;
+    const int count = ++session_.relay.consoleOffCount;
     if (count > kRelayDownLimit) {
         actions_.endProgram();
         return;
     }
-    actions_.showStatusText(kOnlinePanel, QStringLiteral("失去控制台"));
+    actions_.showStatusText(StatusPanel::Online, QStringLiteral("失去控制台"));
     if (count % 8 != 1) return;
     const QStringList online = actions_.onlineList();
     if (online.size() > 1) {
         const QString responsible = online.at(1) == u"〖LED播音员〗" ? online.last() : online.at(1);
-        if (!session_.OperatorName.isEmpty() && responsible.contains(session_.OperatorName)) actions_.runConsoleRelay();
+        if (!session_.user.name.isEmpty() && responsible.contains(session_.user.name)) actions_.runConsoleRelay();
     }
     actions_.notify(kNoticeError, QStringLiteral("第") + QString::number(count / 8 + 1) + QStringLiteral("次警告！") +
                                       QStringLiteral("\r\n\r\n服务器控制台已被关闭！\r\n客户端数据将受影响！\r\n\r\n"

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "shell/status_panel.h"
+
 struct Session;
 
 // What the workstation does when the server relays something to it. The main window carries these
@@ -15,7 +17,7 @@ public:
     virtual void closeSummaryNotice() = 0;
     virtual void registerWithServer() = 0;
     virtual void refreshStatusBar() = 0;
-    virtual void showStatusText(int panel, const QString& text) = 0;
+    virtual void showStatusText(StatusPanel panel, const QString& text) = 0;
     virtual void notify(int kind, const QString& text) = 0;
     virtual void setClock(const QDateTime& moment) = 0;
     virtual void refreshDataset(const QString& name) = 0;

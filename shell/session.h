@@ -7,68 +7,90 @@ class AppServer;
 
 // What the logged-in operator may do in the open module.
 struct ModuleRights {
-    bool ModuleOpen = false;
-    bool CanAdd = false;
-    bool CanEdit = false;
-    bool CanDelete = false;
-    bool CanFind = false;
-    bool CanPrint = false;
+    bool open = false;
+    bool canAdd = false;
+    bool canEdit = false;
+    bool canDelete = false;
+    bool canFind = false;
+    bool canPrint = false;
 };
 
-// The process-wide record of the logged-in operator and of this workstation's link to the server.
-// One instance, owned by the main window.
-struct Session {
+// The operator logged in at this desk.
+struct Operator {
     static inline const QString kAdministratorRole = QStringLiteral("系统管理员");
 
-    QString OperatorCode = QStringLiteral("0000");
-    QString OperatorName;
-    QString OperatorRole;
-    // The password as typed at login; the lock screen and the settlements ask the server to
-    // check what is typed against the operator's stored password instead of comparing here.
-    QString OperatorPassword;
-    QString ShiftNo;
-    QString StationName;
-    QString ProgramFolder;
-    QString DatabaseKind = QStringLiteral("Access");
-    bool SingleStepMode = false;
-    QString SocketId;
-    int ServerIndex = 0;
-    QString ServerHost;
-    AppServer* Connection = nullptr;
-    QString FailoverNotice;
-    QDateTime LastClock;
-    bool IgnoreNextBroadcast = false;
-    // The text this desk broadcast; only its own echo is skipped, not another desk's message.
-    QString ExpectedEcho;
-    bool LockGranted = false;
-    int ConsoleOffCount = 0;
-    QString CurrentModule = QStringLiteral("No");
-    QString ModuleEnteredAt;
-    ModuleRights Rights;
-    bool AddMode = false;
-    bool TimetableChanged = false;
-    bool CardPaused = false;
-    bool CardBusy = false;
+    QString code = QStringLiteral("0000");
+    QString name;
+    QString role;
+    // The password as typed at login, kept to log in again after a reconnection. The lock screen
+    // and the settlements ask the server to check a typed password instead of comparing here.
+    QString password;
 
-    // Kept by the sale desk.
-    int UnsettledTicketCount = 0;
-    int VoidTicketCount = 0;
-    bool SaleDateIsToday = true;
-    QString ClockHHMM;
+    bool isAdministrator() const { return role == kAdministratorRole; }
+};
 
-    bool isAdministrator() const { return OperatorRole == kAdministratorRole; }
+// This desk's link to the server: which of the six registrations is in use and what the server
+// told about itself.
+struct ServerConnection {
+    int registration = 0;
+    QString host;
+    AppServer* server = nullptr;
+    QString databaseKind = QStringLiteral("Access");
+    bool singleStepMode = false;
+    QString failoverNotice;
+    // The latest moment the clock guard saw; a clock set back before it is put right.
+    QDateTime lastClock;
+
+    // "1号" .. "6号"
+    static QString registrationLabel(int index) { return QString::number(index + 1) + QStringLiteral("号"); }
+};
+
+// What the message relay keeps between messages.
+class RelayState {
+public:
+    bool lockGranted = false;
+    int consoleOffCount = 0;
+
     // Called just before this desk broadcasts `text` to everybody, itself included.
     void expectEcho(const QString& text) {
-        IgnoreNextBroadcast = true;
-        ExpectedEcho = text;
+        echoExpected_ = true;
+        expectedEcho_ = text;
     }
     // True when `received` is this desk's own broadcast coming back, which is then skipped once.
     bool isOwnEcho(const QString& received) {
-        if (!IgnoreNextBroadcast || (!ExpectedEcho.isEmpty() && ExpectedEcho != received)) return false;
-        IgnoreNextBroadcast = false;
-        ExpectedEcho.clear();
+        if (!echoExpected_ || (!expectedEcho_.isEmpty() && expectedEcho_ != received))
+            return false;
+        echoExpected_ = false;
+        expectedEcho_.clear();
         return true;
     }
-    // "1号" .. "6号"
-    static QString serverLabel(int index) { return QString::number(index + 1) + QStringLiteral("号"); }
+    bool expectsEcho() const { return echoExpected_; }
+
+private:
+    bool echoExpected_ = false;
+    // The text this desk broadcast; only its own echo is skipped, not another desk's message.
+    QString expectedEcho_;
+};
+
+// The module the operator entered through the rights gate.
+struct OpenModule {
+    static inline const QString kNone = QStringLiteral("No");
+
+    QString name = kNone;
+    // When the module's row in the operation log was opened.
+    QString enteredAt;
+    ModuleRights rights;
+    // The last record action was New (not Modify).
+    bool addMode = false;
+
+    bool isOpen() const { return name != kNone; }
+};
+
+// The process-wide record of the desk's session, owned by the main window.
+struct Session {
+    Operator user;
+    ServerConnection connection;
+    RelayState relay;
+    OpenModule module;
+    QString stationName;
 };

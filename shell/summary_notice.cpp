@@ -28,14 +28,14 @@ QString SummaryNoticeWindow::secondLine(const QString& clockHHNNSS) {
 void SummaryNoticeWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     blinks_ = 0;
-    second_->setText(secondLine(FormatStamp(45, QDateTime::currentDateTime())));
+    second_->setText(secondLine(FormatStamp(stamp::ClockTime, QDateTime::currentDateTime())));
     blinkTimer_.start();
 }
 
 void SummaryNoticeWindow::blink() {
     ++blinks_;
     second_->setStyleSheet(blinks_ % 2 ? QStringLiteral("color: blue;") : QStringLiteral("color: green;"));
-    second_->setText(secondLine(FormatStamp(45, QDateTime::currentDateTime())));
+    second_->setText(secondLine(FormatStamp(stamp::ClockTime, QDateTime::currentDateTime())));
     if (blinks_ >= 20) {
         blinkTimer_.stop();
         accept();

@@ -141,6 +141,6 @@ SystemParameters SystemParameters::fromRow(const wire::DataSet& table) {
     p.departureStationName = row.text(u"车票条码类型", p.departureStationName);
     p.printDepartureStation = row.boolean(u"PrnSelf", p.printDepartureStation);
     p.manualCheckPassword = row.text(u"手工检票密码", p.manualCheckPassword);
-    p.RefundPercent = 100;
+    p.refundPercent = 100;
     return p;
 }

@@ -49,7 +49,7 @@ struct SystemParameters {
     QString manualCheckPassword = QStringLiteral("59317286");  // 手工检票密码
 
     // Not a column: the refund rate of this session, 100 after every load.
-    int RefundPercent = 100;
+    int refundPercent = 100;
 
     // The first-start values, with the storage receipt footer made from the station's name and
     // telephone number.

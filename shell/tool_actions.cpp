@@ -12,16 +12,16 @@ QString DefaultToolHint(ToolAction action) {
 QString ToolRefusal(ToolAction action, const ModuleRights& rights) {
     switch (action) {
         case ToolAction::Add:
-            return rights.CanAdd ? QString() : QStringLiteral("对不起，您无“新增”操作权限!!");
+            return rights.canAdd ? QString() : QStringLiteral("对不起，您无“新增”操作权限!!");
         case ToolAction::Edit:
-            return rights.CanEdit ? QString() : QStringLiteral("对不起，您无“修改”操作权限!!");
+            return rights.canEdit ? QString() : QStringLiteral("对不起，您无“修改”操作权限!!");
         case ToolAction::Delete:
-            return rights.CanDelete ? QString() : QStringLiteral("对不起，您无“删除”操作权限!!");
+            return rights.canDelete ? QString() : QStringLiteral("对不起，您无“删除”操作权限!!");
         case ToolAction::Find:
         case ToolAction::Filter:
-            return rights.CanFind ? QString() : QStringLiteral("对不起，您无“查询”操作权限!!");
+            return rights.canFind ? QString() : QStringLiteral("对不起，您无“查询”操作权限!!");
         case ToolAction::Print:
-            return rights.CanPrint ? QString() : QStringLiteral("对不起，您无“打印”操作权限!!");
+            return rights.canPrint ? QString() : QStringLiteral("对不起，您无“打印”操作权限!!");
         case ToolAction::Chart:
         case ToolAction::Close:
             return QString();
@@ -29,16 +29,17 @@ QString ToolRefusal(ToolAction action, const ModuleRights& rights) {
     return QString();
 }
 
-std::array<bool, kToolActionCount> ToolButtonsEnabled(int mode) {
+std::array<bool, kToolActionCount> ToolButtonsEnabled(ToolbarMode mode) {
     //                     add    edit   delete find  filter print  chart  close
     switch (mode) {
-        case 1:
+        case ToolbarMode::Full:
             return {true, true, true, true, true, true, false, true};
-        case 2:
+        case ToolbarMode::ReadOnly:
             return {false, false, false, true, true, true, false, true};
-        case 3:
+        case ToolbarMode::NoDelete:
             return {true, true, false, true, true, true, false, true};
-        default:
+        case ToolbarMode::Closed:
             return {};
     }
+    return {};
 }

@@ -10,6 +10,14 @@ enum class ToolAction { Add, Edit, Delete, Find, Filter, Print, Chart, Close };
 
 inline constexpr int kToolActionCount = 8;
 
+// Which tool buttons a grid module offers.
+enum class ToolbarMode {
+    Closed,     // no module: every button off
+    Full,       // all but chart
+    ReadOnly,   // find, filter, print and close
+    NoDelete,   // all but delete and chart
+};
+
 // The hint a button shows when no module changed it: 新增, 修改, ... 关闭.
 QString DefaultToolHint(ToolAction action);
 
@@ -17,6 +25,5 @@ QString DefaultToolHint(ToolAction action);
 // no right.
 QString ToolRefusal(ToolAction action, const ModuleRights& rights);
 
-// Which buttons a toolbar mode enables: mode 1 all but chart, mode 2 find, filter, print and close,
-// mode 3 all but delete and chart; mode 0 none.
-std::array<bool, kToolActionCount> ToolButtonsEnabled(int mode);
+// Which buttons a toolbar mode enables. A module may enable the chart button on top.
+std::array<bool, kToolActionCount> ToolButtonsEnabled(ToolbarMode mode);

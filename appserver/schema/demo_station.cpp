@@ -306,7 +306,7 @@ QString TodaysDepartures() {
 QStringList SeatCounters(const QDate& today) {
     QStringList statements;
     for (int day = 0; day <= kCounterDaysAhead; ++day) {
-        const QString date = FormatStamp(26, QDateTime(today.addDays(day), QTime(0, 0)));
+        const QString date = FormatStamp(stamp::ShortDate, QDateTime(today.addDays(day), QTime(0, 0)));
         for (const Trip& trip : kTrips) {
             const bool onSale = day == 0 ? trip.runsToday : QByteArray(trip.rule) != "E";
             if (!onSale)

@@ -61,7 +61,7 @@ class FestivalFareWindowTest : public ::testing::Test {
         ASSERT_TRUE(fixture_->started()) << fixture_->failure().toStdString();
         desk = std::make_unique<LoggedInDesk>(*fixture_, ServerFixture::kAdminCode,
                                               ServerFixture::kAdminPassword);
-        desk->server.ExeSql1(QStringLiteral("delete from 票价表节日"));
+        desk->server.execute(QStringLiteral("delete from 票价表节日"));
         tickprice.open(desk->server);
         openWindow();
     }
@@ -387,7 +387,7 @@ TEST(FestivalFareWindowWithoutServer, AFailedDateIsReportedAndNotListed) {
     ServerFixture fixture;
     ASSERT_TRUE(fixture.started()) << fixture.failure().toStdString();
     LoggedInDesk desk(fixture, ServerFixture::kAdminCode, ServerFixture::kAdminPassword);
-    desk.server.ExeSql1(QStringLiteral(
+    desk.server.execute(QStringLiteral(
         "insert into 票价表 (站点编号,站点名称,路程,一类价,二类价,三类价,四类价,五类价,六类价) "
         "values('0101','连江',45,12,12,12,12,12,12)"));
     ClientDataSet query(provider::Query);

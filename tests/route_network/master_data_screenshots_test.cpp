@@ -38,22 +38,22 @@ TEST(MasterDataScreenshots, DISABLED_FareGridFareFormBusFormTimetableAndTripForm
     ASSERT_TRUE(fixture.started());
     RecordingPrompter prompter;
     DeskWindow desk(fixture, prompter);
-    RegisterNetworkModules(*desk.window);
+    RegisterNetworkModules(*desk.window, *desk.window);
     ASSERT_TRUE(desk.logIn(QStringLiteral("0000"), QStringLiteral("admin")));
     MainWindow& window = *desk.window;
     window.resize(1024, 700);
 
     window.menuAction(menu::SystemMenu, menu::Fares)->trigger();
-    window.grid()->selectRow(2);
+    window.workspace().grid()->selectRow(2);
     save(window, QStringLiteral("fare_grid.png"));
-    saveForm([&] { window.runToolAction(ToolAction::Edit); }, QStringLiteral("fare_edit_form.png"));
+    saveForm([&] { window.workspace().runToolAction(ToolAction::Edit); }, QStringLiteral("fare_edit_form.png"));
 
     window.menuAction(menu::SystemMenu, menu::Buses)->trigger();
-    saveForm([&] { window.runToolAction(ToolAction::Edit); }, QStringLiteral("bus_form.png"));
+    saveForm([&] { window.workspace().runToolAction(ToolAction::Edit); }, QStringLiteral("bus_form.png"));
 
     window.menuAction(menu::TicketMenu, menu::Timetable)->trigger();
     save(window, QStringLiteral("timetable.png"));
-    saveForm([&] { window.runToolAction(ToolAction::Edit); }, QStringLiteral("trip_form.png"));
+    saveForm([&] { window.workspace().runToolAction(ToolAction::Edit); }, QStringLiteral("trip_form.png"));
 }
 
 }  // namespace

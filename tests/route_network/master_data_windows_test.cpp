@@ -34,14 +34,14 @@ class MasterDataWindows : public ::testing::Test {
 
     std::unique_ptr<DeskWindow> desk(RecordingPrompter& prompter) {
         auto desk = std::make_unique<DeskWindow>(fixture, prompter);
-        RegisterNetworkModules(*desk->window);
+        RegisterNetworkModules(*desk->window, *desk->window);
         EXPECT_TRUE(desk->logIn(QStringLiteral("0000"), QStringLiteral("admin")));
         return desk;
     }
 
     static void open(MainWindow& window, const QString& entry) {
         window.menuAction(menu::SystemMenu, entry)->trigger();
-        ASSERT_FALSE(window.grid()->isHidden());
+        ASSERT_FALSE(window.workspace().grid()->isHidden());
     }
 
     // Runs `fill` on the record edit form once it is up, while `action` shows it.
@@ -70,7 +70,7 @@ class MasterDataWindows : public ::testing::Test {
     }
 
     static QString shown(MainWindow& window, int row, const QString& field) {
-        QAbstractItemModel* model = window.grid()->model();
+        QAbstractItemModel* model = window.workspace().grid()->model();
         for (int column = 0; column < model->columnCount(); ++column) {
             if (model->headerData(column, Qt::Horizontal).toString() == field)
                 return model->index(row, column).data().toString();
@@ -88,10 +88,10 @@ TEST_F(MasterDataWindows, ARouteEnteredOnOneDeskAppearsOnAnotherWithoutARestart)
     auto deskB = desk(prompterB);
     open(*deskB->window, menu::Routes);
     open(*deskA->window, menu::Routes);
-    EXPECT_EQ(deskA->window->titleText(), u"行车路线设定");
-    ASSERT_EQ(deskB->window->grid()->model()->rowCount(), 3);
+    EXPECT_EQ(deskA->window->workspace().title(), u"行车路线设定");
+    ASSERT_EQ(deskB->window->workspace().grid()->model()->rowCount(), 3);
 
-    withForm<RouteForm>([&] { deskA->window->runToolAction(ToolAction::Add); },
+    withForm<RouteForm>([&] { deskA->window->workspace().runToolAction(ToolAction::Add); },
                          [&](RouteForm& form) {
                              EXPECT_EQ(form.windowTitle(), u"行车线路信息");
                              EXPECT_TRUE(form.AddButton->isEnabled());
@@ -105,31 +105,31 @@ TEST_F(MasterDataWindows, ARouteEnteredOnOneDeskAppearsOnAnotherWithoutARestart)
                              form.Button2->click();
                          });
     EXPECT_TRUE(prompterA.informations.isEmpty()) << prompterA.informations.join(u'\n').toStdString();
-    EXPECT_EQ(deskA->window->grid()->model()->rowCount(), 4);
+    EXPECT_EQ(deskA->window->workspace().grid()->model()->rowCount(), 4);
     EXPECT_EQ(shown(*deskA->window, 3, QStringLiteral("线路名称")), u"佛山班");
 
     // The other desk takes the broadcast with its polls and shows the new row.
     ASSERT_TRUE(WaitUntil([&] {
         deskB->window->sendToServer(QStringLiteral("If_on_line"));
-        return deskB->window->grid()->model()->rowCount() == 4;
+        return deskB->window->workspace().grid()->model()->rowCount() == 4;
     }));
     EXPECT_EQ(shown(*deskB->window, 3, QStringLiteral("沿途停靠站")), u"清远\\佛山");
     // The saving desk knows its own echo when it comes back and skips only that.
     ASSERT_TRUE(WaitUntil([&] {
         deskA->window->sendToServer(QStringLiteral("If_on_line"));
-        return !deskA->window->session().IgnoreNextBroadcast;
+        return !deskA->window->session().relay.expectsEcho();
     }));
-    EXPECT_EQ(deskA->window->grid()->model()->rowCount(), 4);
+    EXPECT_EQ(deskA->window->workspace().grid()->model()->rowCount(), 4);
 }
 
 TEST_F(MasterDataWindows, TheFareGridShowsTheClassesFromTheHighestAndAnEmptyFareIsStoredAsZero) {
     RecordingPrompter prompter;
     auto deskA = desk(prompter);
     open(*deskA->window, menu::Fares);
-    QHeaderView* header = deskA->window->grid()->horizontalHeader();
+    QHeaderView* header = deskA->window->workspace().grid()->horizontalHeader();
     QStringList order;
     for (int visual = 0; visual < header->count(); ++visual)
-        order.append(deskA->window->grid()
+        order.append(deskA->window->workspace().grid()
                          ->model()
                          ->headerData(header->logicalIndex(visual), Qt::Horizontal)
                          .toString());
@@ -137,16 +137,16 @@ TEST_F(MasterDataWindows, TheFareGridShowsTheClassesFromTheHighestAndAnEmptyFare
                                             QStringLiteral("路程"), QStringLiteral("六类价")}));
     EXPECT_EQ(order.at(8), u"一类价");
 
-    deskA->window->grid()->selectRow(0);
+    deskA->window->workspace().grid()->selectRow(0);
     const QString code = shown(*deskA->window, 0, QStringLiteral("站点编号"));
-    withForm<StopFareForm>([&] { deskA->window->runToolAction(ToolAction::Edit); },
+    withForm<StopFareForm>([&] { deskA->window->workspace().runToolAction(ToolAction::Edit); },
                           [&](StopFareForm& form) {
                               EXPECT_FALSE(form.AddButton->isEnabled());
                               type(form, QStringLiteral("五类价"), QString());
                               type(form, QStringLiteral("四类价"), QStringLiteral("33.5"));
                               form.Button2->click();
                           });
-    const wire::DataSet stored = deskA->window->session().Connection->open(
+    const wire::DataSet stored = deskA->window->session().connection.server->open(
         provider::Query,
         QStringLiteral("select 五类价, 四类价 from 票价表 where 站点编号='") + code + QStringLiteral("'"));
     ASSERT_EQ(stored.rows.size(), 1);
@@ -159,18 +159,18 @@ TEST_F(MasterDataWindows, ARouteInUseIsNotDeletedAndAnUnusedOneIs) {
     RecordingPrompter prompter;
     auto deskA = desk(prompter);
     open(*deskA->window, menu::Routes);
-    deskA->window->grid()->selectRow(0);
-    deskA->window->runToolAction(ToolAction::Delete);
+    deskA->window->workspace().grid()->selectRow(0);
+    deskA->window->workspace().runToolAction(ToolAction::Delete);
     EXPECT_EQ(prompter.errors, QStringList{QStringLiteral("不能“删除”本线路，因为本线路已有行车安排!!")});
-    EXPECT_EQ(deskA->window->grid()->model()->rowCount(), 3);
+    EXPECT_EQ(deskA->window->workspace().grid()->model()->rowCount(), 3);
 
-    deskA->window->session().Connection->ExeSql1(
+    deskA->window->session().connection.server->execute(
         QStringLiteral("delete from 站台客车 where 行车线路='1003'"));
-    deskA->window->grid()->selectRow(2);
-    deskA->window->runToolAction(ToolAction::Delete);
-    EXPECT_EQ(deskA->window->grid()->model()->rowCount(), 2);
+    deskA->window->workspace().grid()->selectRow(2);
+    deskA->window->workspace().runToolAction(ToolAction::Delete);
+    EXPECT_EQ(deskA->window->workspace().grid()->model()->rowCount(), 2);
     EXPECT_TRUE(deskA->window->session()
-                    .Connection
+                    .connection.server
                     ->open(provider::Query, QStringLiteral("select * from 行车线路表 where 线路编号='1003'"))
                     .rows.isEmpty());
 }
@@ -179,8 +179,8 @@ TEST_F(MasterDataWindows, TheBusFormKeepsTheCardNumberOutOfReachAndMovesWithTheN
     RecordingPrompter prompter;
     auto deskA = desk(prompter);
     open(*deskA->window, menu::Buses);
-    deskA->window->grid()->selectRow(0);
-    withForm<BusForm>([&] { deskA->window->runToolAction(ToolAction::Edit); },
+    deskA->window->workspace().grid()->selectRow(0);
+    withForm<BusForm>([&] { deskA->window->workspace().runToolAction(ToolAction::Edit); },
                        [&](BusForm& form) {
                            EXPECT_TRUE(form.edit(QStringLiteral("IC卡号"))->isReadOnly());
                            EXPECT_EQ(form.edit(QStringLiteral("座位数"))->maxLength(), 4);
@@ -191,7 +191,7 @@ TEST_F(MasterDataWindows, TheBusFormKeepsTheCardNumberOutOfReachAndMovesWithTheN
                            form.reject();
                        });
     EXPECT_EQ(deskA->window->session()
-                  .Connection
+                  .connection.server
                   ->open(provider::Query, QStringLiteral("select 车主电话 from 客车 where 客车编号='12301'"))
                   .rows.value(0)
                   .value(0)
@@ -203,12 +203,12 @@ TEST_F(MasterDataWindows, ANewTripIsEnteredWithItsRouteAndBusAndGetsTheNeverSold
     RecordingPrompter prompter;
     auto deskA = desk(prompter);
     deskA->window->menuAction(menu::TicketMenu, menu::Timetable)->trigger();
-    ASSERT_EQ(deskA->window->titleText(), u"班次管理及报班");
-    EXPECT_TRUE(deskA->window->toolButton(ToolAction::Chart)->isEnabled());
-    EXPECT_EQ(deskA->window->toolButton(ToolAction::Chart)->toolTip(), u"数据刷新");
+    ASSERT_EQ(deskA->window->workspace().title(), u"班次管理及报班");
+    EXPECT_TRUE(deskA->window->workspace().toolButton(ToolAction::Chart)->isEnabled());
+    EXPECT_EQ(deskA->window->workspace().toolButton(ToolAction::Chart)->toolTip(), u"数据刷新");
 
     withForm<TripForm>(
-        [&] { deskA->window->runToolAction(ToolAction::Add); },
+        [&] { deskA->window->workspace().runToolAction(ToolAction::Add); },
         [&](TripForm& form) {
             QLineEdit* code = form.edit(QStringLiteral("车次"));
             EXPECT_FALSE(code->isReadOnly());
@@ -233,7 +233,7 @@ TEST_F(MasterDataWindows, ANewTripIsEnteredWithItsRouteAndBusAndGetsTheNeverSold
             EXPECT_EQ(form.edit(QStringLiteral("司机"))->text(), u"刘海 赵明");
             form.Button2->click();
         });
-    const wire::DataSet stored = deskA->window->session().Connection->open(
+    const wire::DataSet stored = deskA->window->session().connection.server->open(
         provider::Query,
         QStringLiteral(
             "select 发车时间, 线路名称, 进站客车, 司机, 开停条件, 起始座号, 路单有效期 from 站台客车 "
@@ -247,7 +247,7 @@ TEST_F(MasterDataWindows, ANewTripIsEnteredWithItsRouteAndBusAndGetsTheNeverSold
                                   QStringLiteral("刘海 赵明"), QStringLiteral("E"), QStringLiteral("1"),
                                   QStringLiteral("1")}));
     // The desk's own timetable shows what was stored for the edits left empty.
-    ClientDataSet& timetable = deskA->window->openGridModule()->dataSet();
+    ClientDataSet& timetable = deskA->window->workspace().openModule()->dataSet();
     ASSERT_TRUE(timetable.FindRecord(QStringLiteral("车次"), true, QStringLiteral("A100")));
     EXPECT_EQ(timetable.text(QStringLiteral("开停条件")), u"E");
     EXPECT_EQ(timetable.text(QStringLiteral("起始座号")), u"1");
@@ -257,7 +257,7 @@ TEST_F(MasterDataWindows, ANewTripIsEnteredWithItsRouteAndBusAndGetsTheNeverSold
     // The same code again is refused and turns into the refused code; the trip is still new, so
     // another code can be typed, but not none.
     prompter.informations.clear();
-    withForm<TripForm>([&] { deskA->window->runToolAction(ToolAction::Add); },
+    withForm<TripForm>([&] { deskA->window->workspace().runToolAction(ToolAction::Add); },
                           [&](TripForm& form) {
                               type(form, QStringLiteral("车次"), QStringLiteral("A100"));
                               type(form, QStringLiteral("发车时间"), QStringLiteral("22:00"));
@@ -275,7 +275,7 @@ TEST_F(MasterDataWindows, ANewTripIsEnteredWithItsRouteAndBusAndGetsTheNeverSold
               (QStringList{QStringLiteral("[A100]该车次编号已被使用，请改用其它编号！"),
                            QStringLiteral("车次编号必须为4位，或全为数字，或字母开头后两位为00！")}));
     EXPECT_EQ(deskA->window->session()
-                  .Connection
+                  .connection.server
                   ->open(provider::Query, QStringLiteral("select 发车时间 from 站台客车 where 车次='A200'"))
                   .rows.size(),
               1);
@@ -284,13 +284,13 @@ TEST_F(MasterDataWindows, ANewTripIsEnteredWithItsRouteAndBusAndGetsTheNeverSold
 TEST_F(MasterDataWindows, ADeletedStopTakesItsFestivalFaresAlong) {
     RecordingPrompter prompter;
     auto deskA = desk(prompter);
-    AppServer& server = *deskA->window->session().Connection;
-    server.ExeSql1(QStringLiteral(
+    AppServer& server = *deskA->window->session().connection.server;
+    server.execute(QStringLiteral(
         "insert into 票价表节日 (调价日期,站点编号,站点名称,一类价) values('20270101','755','深圳',90)"));
     open(*deskA->window, menu::Fares);
-    ASSERT_TRUE(deskA->window->openGridModule()->dataSet().FindRecord(QStringLiteral("站点编号"), true,
+    ASSERT_TRUE(deskA->window->workspace().openModule()->dataSet().FindRecord(QStringLiteral("站点编号"), true,
                                                                       QStringLiteral("755")));
-    deskA->window->runToolAction(ToolAction::Delete);
+    deskA->window->workspace().runToolAction(ToolAction::Delete);
     for (const QString& table : {QStringLiteral("票价表"), QStringLiteral("票价表节日")}) {
         EXPECT_TRUE(server
                         .open(provider::Query, QStringLiteral("select * from ") + table +
@@ -298,25 +298,25 @@ TEST_F(MasterDataWindows, ADeletedStopTakesItsFestivalFaresAlong) {
                         .rows.isEmpty())
             << table.toStdString();
     }
-    EXPECT_EQ(deskA->window->grid()->model()->rowCount(), 9);
+    EXPECT_EQ(deskA->window->workspace().grid()->model()->rowCount(), 9);
 }
 
 TEST_F(MasterDataWindows, ATripWithTicketsIsKeptAndOneWithoutIsDeleted) {
     RecordingPrompter prompter;
     auto deskA = desk(prompter);
-    AppServer& server = *deskA->window->session().Connection;
-    server.ExeSql1(
+    AppServer& server = *deskA->window->session().connection.server;
+    server.execute(
         QStringLiteral("insert into 已售车票 (票号,车次,乘车日期,座位号,数量,标志) "
                        "values('000100000001','1101','2026-01-05','01',1,'售票')"));
     deskA->window->menuAction(menu::TicketMenu, menu::Timetable)->trigger();
-    const int trips = deskA->window->grid()->model()->rowCount();
+    const int trips = deskA->window->workspace().grid()->model()->rowCount();
     for (const QString& trip : {QStringLiteral("1101"), QStringLiteral("1102")}) {
         ASSERT_TRUE(
-            deskA->window->openGridModule()->dataSet().FindRecord(QStringLiteral("车次"), true, trip));
-        deskA->window->runToolAction(ToolAction::Delete);
+            deskA->window->workspace().openModule()->dataSet().FindRecord(QStringLiteral("车次"), true, trip));
+        deskA->window->workspace().runToolAction(ToolAction::Delete);
     }
     EXPECT_EQ(prompter.errors, QStringList{QStringLiteral("不能“删除”本车次，因为本车次已有售票记录!!")});
-    EXPECT_EQ(deskA->window->grid()->model()->rowCount(), trips - 1);
+    EXPECT_EQ(deskA->window->workspace().grid()->model()->rowCount(), trips - 1);
     EXPECT_EQ(
         server
             .open(provider::Query, QStringLiteral("select 车次 from 站台客车 where 车次 in ('1101','1102')"))

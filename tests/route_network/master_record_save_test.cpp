@@ -2,7 +2,7 @@
 #include <sqlite3.h>
 
 #include "route_network/master_record_save.h"
-#include "route_network/record_edit.h"
+#include "shell/record_edit.h"
 #include "server_access/client_dataset.h"
 #include "server_access/schema_names.h"
 #include "server_access/server_error.h"
@@ -20,7 +20,7 @@ class MasterRecordSave : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(fixture.started()) << fixture.failure().toStdString();
         server.connectTo(fixture.host(), fixture.port());
-        server.Login(QStringLiteral("0000"), QStringLiteral("admin"));
+        server.login(QStringLiteral("0000"), QStringLiteral("admin"));
     }
 
     void edit(ClientDataSet& rows, const MasterTable& table) {
@@ -63,20 +63,20 @@ TEST_F(MasterRecordSave, ANewRouteIsInsertedAndCompletedAndARenamedRouteTakesIts
     ClientDataSet roads;
     edit(roads, RoutesTable());
     session->append();
-    EXPECT_TRUE(state.AppendPending);
+    EXPECT_TRUE(state.appendPending);
     session->setField(QStringLiteral("线路编号"), QStringLiteral("1004"));
     session->setField(QStringLiteral("线路名称"), QStringLiteral("佛山班"));
     session->setField(QStringLiteral("沿途停靠站"), QStringLiteral("清远\\佛山"));
     EXPECT_TRUE(save(RoutesTable()).written);
-    EXPECT_FALSE(state.AppendPending);
-    EXPECT_FALSE(state.EditDirty);
+    EXPECT_FALSE(state.appendPending);
+    EXPECT_FALSE(state.editDirty);
     EXPECT_EQ(column(QStringLiteral("select 沿途停靠站 from 行车线路表 where 线路编号='1004'")),
               QStringList{QStringLiteral("清远\\佛山")});
     EXPECT_FALSE(roads.hasPendingChanges());
 
     // 1001 becomes 1009: the route row addressed by its old code, and every trip of it.
     session->first();
-    ASSERT_EQ(state.KeyBeforeEdit, u"1001");
+    ASSERT_EQ(state.keyBeforeEdit, u"1001");
     const int trips = column(QStringLiteral("select 车次 from 站台客车 where 行车线路='1001'")).size();
     ASSERT_GT(trips, 0);
     session->setField(QStringLiteral("线路编号"), QStringLiteral("1009"));
@@ -85,7 +85,7 @@ TEST_F(MasterRecordSave, ANewRouteIsInsertedAndCompletedAndARenamedRouteTakesIts
     EXPECT_EQ(column(QStringLiteral("select 车次 from 站台客车 where 行车线路='1009'")).size(), trips);
     EXPECT_EQ(column(QStringLiteral("select 线路名称 from 行车线路表 where 线路编号='1009'")),
               QStringList{QStringLiteral("广州班")});
-    EXPECT_EQ(state.KeyBeforeEdit, u"1009");
+    EXPECT_EQ(state.keyBeforeEdit, u"1009");
 
     // Renaming onto a code in use is refused before anything is written.
     session->setField(QStringLiteral("线路编号"), QStringLiteral("1002"));
@@ -102,10 +102,10 @@ TEST_F(MasterRecordSave, ANewRouteIsInsertedAndCompletedAndARenamedRouteTakesIts
     session->next();
     EXPECT_EQ(lastResult.refusal, u"[1002]该线路编号已被使用，请改用其它编号！");
     EXPECT_EQ(roads.text(QStringLiteral("线路名称")), u"广州班");
-    EXPECT_EQ(state.KeyBeforeEdit, u"1009");
+    EXPECT_EQ(state.keyBeforeEdit, u"1009");
     session->cancelChanges();
     session->next();
-    EXPECT_EQ(state.KeyBeforeEdit, u"1002");
+    EXPECT_EQ(state.keyBeforeEdit, u"1002");
     session->prior();
     EXPECT_EQ(roads.text(QStringLiteral("线路编号")), u"1009");
 }
@@ -123,7 +123,7 @@ TEST_F(MasterRecordSave, ATakenStopCodeTurnsIntoThePlaceholderWhichCannotBeSaved
     EXPECT_EQ(column(QStringLiteral("select count(*) from 票价表 where 站点编号='755'")), QStringList{"1"});
 
     // The row is still new: another code makes it a stop of its own.
-    EXPECT_TRUE(state.AppendPending);
+    EXPECT_TRUE(state.appendPending);
     session->setField(QStringLiteral("站点编号"), QStringLiteral("76601"));
     session->setField(QStringLiteral("站点名称"), QStringLiteral("清城"));
     session->setField(QStringLiteral("二类价"), QStringLiteral("12.5"));
@@ -149,7 +149,7 @@ TEST_F(MasterRecordSave, ABusWithoutSeatsHasTenAndARenamedBusMovesInBothBusColum
               QStringList{QStringLiteral("空调中巴")});
 
     ASSERT_TRUE(buses.FindRecord(QStringLiteral("客车编号"), true, QStringLiteral("12301")));
-    state.KeyBeforeEdit = buses.text(QStringLiteral("客车编号"));
+    state.keyBeforeEdit = buses.text(QStringLiteral("客车编号"));
     const QStringList today =
         column(QStringLiteral("select 车次 from 站台客车 where 进站客车='12301' order by 车次"));
     const QStringList planned =
@@ -177,14 +177,14 @@ TEST_F(MasterRecordSave, AKeyChangeThatFailsHalfWayLeavesTheOldKeyEverywhere) {
     sqlite3_close(database);
     ClientDataSet bays;
     edit(bays, BaysTable());
-    ASSERT_EQ(state.KeyBeforeEdit, u"01号卡位");
+    ASSERT_EQ(state.keyBeforeEdit, u"01号卡位");
     session->setField(QStringLiteral("站台卡位"), QStringLiteral("A区01号"));
     EXPECT_THROW(save(BaysTable()), ServerError);
     EXPECT_EQ(column(QStringLiteral("select count(*) from 站台 where 站台卡位='01号卡位'")),
               QStringList{"1"});
     EXPECT_EQ(column(QStringLiteral("select count(*) from 站台 where 站台卡位='A区01号'")), QStringList{"0"});
-    EXPECT_EQ(state.KeyBeforeEdit, u"01号卡位");
-    EXPECT_TRUE(state.EditDirty);  // the typed name is still there to save again
+    EXPECT_EQ(state.keyBeforeEdit, u"01号卡位");
+    EXPECT_TRUE(state.editDirty);  // the typed name is still there to save again
 }
 
 TEST_F(MasterRecordSave, TextsWithQuotesAndCharactersOutsideGbkComeBackUnchanged) {
@@ -211,7 +211,7 @@ TEST_F(MasterRecordSave, MovingOffAChangedRowSavesItAndAnUntouchedNewRowIsDroppe
     session->next();
     EXPECT_EQ(column(QStringLiteral("select 线路名称 from 行车线路表 where 线路编号='1001'")),
               QStringList{QStringLiteral("广州快班")});
-    EXPECT_EQ(state.KeyBeforeEdit, u"1002");
+    EXPECT_EQ(state.keyBeforeEdit, u"1002");
 
     session->append();
     session->first();

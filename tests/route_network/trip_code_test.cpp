@@ -164,7 +164,7 @@ TEST(SaveTrip, NewTripIsInsertedAndCompletedInOneGroup) {
 TEST(CancelTripCard, ClearsTheCardAndThePause) {
     StationServer server;
     server.database.translateAndRun(u"insert into 站台客车 (车次,IC卡号,停刷) values('0800','12345',1),('0900','678',1)");
-    server.ExeSql2(CancelTripCard(u"0800"));
+    server.execute(CancelTripCard(u"0800"));
     EXPECT_EQ(server.rowTexts(QStringLiteral("select 车次,IC卡号,停刷 from 站台客车 order by 车次")),
               (QStringList{"0800||0", "0900|678|1"}));
 }

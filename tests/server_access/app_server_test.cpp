@@ -26,7 +26,7 @@ class LoggedInServer : public ::testing::Test {
 
     void logIn(TcpAppServer& client) {
         client.connectTo(fixture.host(), fixture.port());
-        client.Login(ServerFixture::kAdminCode, ServerFixture::kAdminPassword);
+        client.login(ServerFixture::kAdminCode, ServerFixture::kAdminPassword);
     }
 
     int countRows(const QString& select) {
@@ -40,49 +40,49 @@ class LoggedInServer : public ::testing::Test {
 TEST_F(LoggedInServer, LoginNamesTheOperatorAndAWrongPasswordIsRefused) {
     TcpAppServer other;
     other.connectTo(fixture.host(), fixture.port());
-    const OperatorIdentity admin = other.Login(ServerFixture::kAdminCode, ServerFixture::kAdminPassword);
+    const OperatorIdentity admin = other.login(ServerFixture::kAdminCode, ServerFixture::kAdminPassword);
     EXPECT_EQ(admin.code, ServerFixture::kAdminCode);
     EXPECT_EQ(admin.role, u"系统管理员");
 
     TcpAppServer stranger;
     stranger.connectTo(fixture.host(), fixture.port());
     try {
-        stranger.Login(ServerFixture::kAdminCode, QStringLiteral("wrong"));
+        stranger.login(ServerFixture::kAdminCode, QStringLiteral("wrong"));
         FAIL() << "a wrong password was accepted";
     } catch (const ServerError& e) {
         EXPECT_EQ(e.kind(), ServerError::Kind::Refused);
         EXPECT_EQ(e.code(), wire::ErrorCode::LoginRefused);
         EXPECT_FALSE(e.message().isEmpty());
     }
-    EXPECT_THROW(stranger.ExeSql1(QStringLiteral("delete 站台")), ServerError);
-    EXPECT_EQ(stranger.GetVer(), u"SQL");  // the handshake still works
+    EXPECT_THROW(stranger.execute(QStringLiteral("delete 站台")), ServerError);
+    EXPECT_EQ(stranger.databaseKind(), u"SQL");  // the handshake still works
 }
 
 TEST_F(LoggedInServer, PasswordsAreCheckedAndChangedOnTheServer) {
     const QString admin = ServerFixture::kAdminCode;
-    EXPECT_TRUE(server.CheckPassword(admin, ServerFixture::kAdminPassword));
-    EXPECT_FALSE(server.CheckPassword(admin, QStringLiteral("guess")));
-    server.SetPassword(admin, QStringLiteral("新的 pass'word"));
-    EXPECT_TRUE(server.CheckPassword(admin, QStringLiteral("新的 pass'word")));
+    EXPECT_TRUE(server.checkPassword(admin, ServerFixture::kAdminPassword));
+    EXPECT_FALSE(server.checkPassword(admin, QStringLiteral("guess")));
+    server.setPassword(admin, QStringLiteral("新的 pass'word"));
+    EXPECT_TRUE(server.checkPassword(admin, QStringLiteral("新的 pass'word")));
 
     TcpAppServer desk;
     desk.connectTo(fixture.host(), fixture.port());
-    const wire::DataSet operators = desk.OperatorList();  // readable before login
+    const wire::DataSet operators = desk.operatorList();  // readable before login
     ClientDataSet list;
     list.assign(operators);
     EXPECT_TRUE(list.FindRecord(QStringLiteral("操作员代号"), true, admin));
-    EXPECT_THROW(desk.Login(admin, ServerFixture::kAdminPassword), ServerError);
-    EXPECT_EQ(desk.Login(admin, QStringLiteral("新的 pass'word")).code, admin);
+    EXPECT_THROW(desk.login(admin, ServerFixture::kAdminPassword), ServerError);
+    EXPECT_EQ(desk.login(admin, QStringLiteral("新的 pass'word")).code, admin);
 }
 
 TEST_F(LoggedInServer, TextsWithQuotesAndChineseComeBackUnchanged) {
     const QString name = QStringLiteral("O'Brien 广州'';--");
-    EXPECT_EQ(server.ExeSql1(QStringLiteral("insert into 票价表 (站点编号,站点名称,一类价) values (%1,%2,%3)")
+    EXPECT_EQ(server.execute(QStringLiteral("insert into 票价表 (站点编号,站点名称,一类价) values (%1,%2,%3)")
                                  .arg(sqlText(u"Q1"), sqlText(name), sqlMoney(Money::fromUnits(125001)))),
               1);
-    EXPECT_EQ(server.ExeSql3(QStringLiteral("insert into 票价表 (站点编号,站点名称) values ('Q2','深圳')")),
+    EXPECT_EQ(server.execute(QStringLiteral("insert into 票价表 (站点编号,站点名称) values ('Q2','深圳')")),
               1);
-    EXPECT_EQ(server.ExeSql5(QStringLiteral("update 票价表 set 路程=12")), 2);
+    EXPECT_EQ(server.execute(QStringLiteral("update 票价表 set 路程=12")), 2);
 
     ClientDataSet fares(provider::Query);
     fares.setCommandText(QStringLiteral("select 站点名称, 一类价, 路程 from 票价表 where 站点名称=") +
@@ -101,7 +101,7 @@ TEST_F(LoggedInServer, TextsWithQuotesAndChineseComeBackUnchanged) {
 
 TEST_F(LoggedInServer, ARefusedStatementCarriesTheServersMessageAndTheConnectionStays) {
     try {
-        server.ExeSql2(QStringLiteral("insert into 没有这个表 (a) values (1)"));
+        server.execute(QStringLiteral("insert into 没有这个表 (a) values (1)"));
         FAIL() << "the statement was accepted";
     } catch (const ServerError& e) {
         EXPECT_EQ(e.kind(), ServerError::Kind::Refused);
@@ -109,10 +109,10 @@ TEST_F(LoggedInServer, ARefusedStatementCarriesTheServersMessageAndTheConnection
         EXPECT_EQ(e.code(), wire::ErrorCode::StatementFailed);
         EXPECT_TRUE(e.message().contains(QStringLiteral("没有这个表"))) << e.message().toStdString();
     }
-    EXPECT_EQ(server.ExeSql1(QStringLiteral("insert into 站台 (站台卡位) values ('A1')")), 1);
-    EXPECT_EQ(server.GetVer(), u"SQL");
-    EXPECT_TRUE(server.GetDateTime().isValid());
-    EXPECT_TRUE(server.Getfn(table::Bays).startsWith(QStringLiteral("站台卡位|")));
+    EXPECT_EQ(server.execute(QStringLiteral("insert into 站台 (站台卡位) values ('A1')")), 1);
+    EXPECT_EQ(server.databaseKind(), u"SQL");
+    EXPECT_TRUE(server.serverTime().isValid());
+    EXPECT_TRUE(server.fieldNames(table::Bays).startsWith(QStringLiteral("站台卡位|")));
 }
 
 TEST_F(LoggedInServer, ServerLockReleasesOnScopeExitAndAFailedGroupIsRolledBack) {
@@ -133,8 +133,8 @@ TEST_F(LoggedInServer, ServerLockReleasesOnScopeExitAndAFailedGroupIsRolledBack)
         {
             ServerLock held(server, 0, key);
             ASSERT_TRUE(held.granted());
-            server.ExeSql1(QStringLiteral("insert into 站台 (站台卡位) values ('B9')"));
-            server.ExeSql1(QStringLiteral("insert into 没有这个表 (a) values (1)"));
+            server.execute(QStringLiteral("insert into 站台 (站台卡位) values ('B9')"));
+            server.execute(QStringLiteral("insert into 没有这个表 (a) values (1)"));
         },
         ServerError);
     EXPECT_EQ(countRows(QStringLiteral("select * from 站台 where 站台卡位='B9'")), 0);
@@ -142,7 +142,7 @@ TEST_F(LoggedInServer, ServerLockReleasesOnScopeExitAndAFailedGroupIsRolledBack)
 }
 
 TEST_F(LoggedInServer, EditedAndDeletedRowsGoBackThroughTheProvider) {
-    server.ExecBatch(
+    server.executeGroup(
         {QStringLiteral("insert into 票价表 (站点编号,站点名称,一类价) values ('P1','广州',12.5)"),
          QStringLiteral("insert into 票价表 (站点编号,站点名称,一类价) values ('P2','深圳',80)"),
          QStringLiteral("insert into 票价表 (站点编号,站点名称,一类价) values ('P3','东莞',30)")});
@@ -169,15 +169,15 @@ TEST_F(LoggedInServer, EditedAndDeletedRowsGoBackThroughTheProvider) {
 }
 
 TEST_F(LoggedInServer, AWriteBackOfARowSomeoneElseChangedIsRefusedWhole) {
-    server.ExeSql1(QStringLiteral("insert into 站台 (站台卡位) values ('A1')"));
-    server.ExeSql1(QStringLiteral("insert into 站台 (站台卡位) values ('A2')"));
+    server.execute(QStringLiteral("insert into 站台 (站台卡位) values ('A1')"));
+    server.execute(QStringLiteral("insert into 站台 (站台卡位) values ('A2')"));
     ClientDataSet bays(provider::Bays);
     bays.open(server);
     bays.deleteRecord();
     bays.edit();
     bays.setValue(QStringLiteral("站台卡位"), QStringLiteral("A3"));
     bays.post();
-    server.ExeSql1(QStringLiteral("update 站台 set 站台卡位='A9' where 站台卡位='A2'"));
+    server.execute(QStringLiteral("update 站台 set 站台卡位='A9' where 站台卡位='A2'"));
 
     EXPECT_THROW(bays.applyUpdates(server), ServerError);
     EXPECT_TRUE(bays.hasPendingChanges());
@@ -203,12 +203,12 @@ TEST(TcpAppServer, ADroppedServerIsReportedOnceAndReachedAgainAfterItRestarts) {
     TcpAppServer server;
     QSignalSpy connected(&server, &TcpAppServer::connected);
     server.connectTo(fixture.host(), fixture.port());
-    server.Login(ServerFixture::kAdminCode, ServerFixture::kAdminPassword);
+    server.login(ServerFixture::kAdminCode, ServerFixture::kAdminPassword);
     EXPECT_EQ(connected.count(), 1);
 
     fixture.stop();
     try {
-        server.GetVer();
+        server.databaseKind();
         FAIL() << "a call to a stopped server returned";
     } catch (const ServerError& e) {
         EXPECT_EQ(e.kind(), ServerError::Kind::ConnectionLost);
@@ -216,7 +216,7 @@ TEST(TcpAppServer, ADroppedServerIsReportedOnceAndReachedAgainAfterItRestarts) {
     }
     EXPECT_FALSE(server.isConnected());
     try {
-        server.GetVer();
+        server.databaseKind();
         FAIL() << "a call reached a server that is not running";
     } catch (const ServerError& e) {
         EXPECT_TRUE(e.isConnectionFailure());
@@ -224,12 +224,12 @@ TEST(TcpAppServer, ADroppedServerIsReportedOnceAndReachedAgainAfterItRestarts) {
 
     ASSERT_TRUE(fixture.restart()) << fixture.failure().toStdString();
     ASSERT_EQ(fixture.port(), port);
-    EXPECT_EQ(server.GetVer(), u"SQL");
+    EXPECT_EQ(server.databaseKind(), u"SQL");
     EXPECT_EQ(connected.count(), 2);
     // A new connection is a new session: it has to log in again.
-    EXPECT_THROW(server.ExeSql1(QStringLiteral("delete 站台")), ServerError);
-    server.Login(ServerFixture::kAdminCode, ServerFixture::kAdminPassword);
-    EXPECT_EQ(server.ExeSql1(QStringLiteral("delete 站台")), 0);
+    EXPECT_THROW(server.execute(QStringLiteral("delete 站台")), ServerError);
+    server.login(ServerFixture::kAdminCode, ServerFixture::kAdminPassword);
+    EXPECT_EQ(server.execute(QStringLiteral("delete 站台")), 0);
 }
 
 TEST(TcpAppServer, APeerThatNeverAnswersTimesOutAndIsDropped) {
@@ -241,7 +241,7 @@ TEST(TcpAppServer, APeerThatNeverAnswersTimesOutAndIsDropped) {
     QElapsedTimer clock;
     clock.start();
     try {
-        server.GetVer();
+        server.databaseKind();
         FAIL() << "a call without an answer returned";
     } catch (const ServerError& e) {
         EXPECT_EQ(e.kind(), ServerError::Kind::TimedOut);
@@ -255,7 +255,7 @@ TEST(TcpAppServer, APeerThatNeverAnswersTimesOutAndIsDropped) {
 TEST(TcpAppServer, NoServerChosenOrNoneListeningIsAConnectionFailure) {
     TcpAppServer server;
     try {
-        server.GetVer();
+        server.databaseKind();
         FAIL() << "a call without a server returned";
     } catch (const ServerError& e) {
         EXPECT_EQ(e.kind(), ServerError::Kind::ConnectionLost);

@@ -27,13 +27,13 @@ class RecordingPrompter : public Prompter {
 struct LoggedInDesk {
     LoggedInDesk(const ServerFixture& fixture, const QString& code, const QString& password) {
         server.connectTo(fixture.host(), fixture.port());
-        const OperatorIdentity identity = server.Login(code, password);
-        session.OperatorCode = identity.code;
-        session.OperatorName = identity.name;
-        session.OperatorRole = identity.role;
-        session.OperatorPassword = password;
-        session.DatabaseKind = server.GetVer();
-        session.Connection = &server;
+        const OperatorIdentity identity = server.login(code, password);
+        session.user.code = identity.code;
+        session.user.name = identity.name;
+        session.user.role = identity.role;
+        session.user.password = password;
+        session.connection.databaseKind = server.databaseKind();
+        session.connection.server = &server;
     }
 
     TcpAppServer server;

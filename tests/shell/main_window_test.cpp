@@ -10,9 +10,12 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include "route_network/network_modules.h"
 #include "server_access/client_dataset.h"
 #include "server_access/schema_names.h"
+#include "shell/grid_workspace.h"
 #include "shell/main_window.h"
+#include "shell/status_panels.h"
 #include "shell/messaging_window.h"
 #include "shell/organisation_dialog.h"
 #include "shell/login_dialog.h"
@@ -42,6 +45,8 @@ class MainWindowTest : public ::testing::Test {
         settings->WriteSetting(u"ServerName", fixture.host());
         settings->setLocalValue(QStringLiteral("Servers/Port1"), QString::number(fixture.port()));
         window = std::make_unique<MainWindow>(*settings, machine, prompter, folder.path());
+        // The departure table is the grid module these tests work with, as the program has it.
+        RegisterNetworkModules(*window, *window);
         window->serverLink().setHandshakePause(0);
         window->setProgramEnder([this](int code) { endedWith = code; });
         window->setNotifier([](int, const QString&) {});
@@ -58,7 +63,7 @@ class MainWindowTest : public ::testing::Test {
     int openLogRows(const QString& module) {
         return static_cast<int>(
             window->session()
-                .Connection
+                .connection.server
                 ->open(provider::Query, QStringLiteral("select * from 操作记录 where 操作模块='") + module +
                                             QStringLiteral("' and 退出时间 like '%正操作中%'"))
                 .rows.size());
@@ -93,7 +98,7 @@ TEST_F(MainWindowTest, EveryEntryOfTheMapIsInTheMenuAndModulesStillToComeAreDisa
     EXPECT_EQ(entry(menu::AuxiliaryMenu, menu::LockScreen)->shortcut(), QKeySequence(Qt::Key_F11));
     EXPECT_FALSE(window->deskArea()->pictureButton(1)->isEnabled());
     EXPECT_TRUE(window->deskArea()->pictureButton(6)->isEnabled());
-    EXPECT_EQ(window->statusPanel(8)->text(), u"记录:0个");
+    EXPECT_EQ(window->statusPanels().text(StatusPanel::RecordCount), u"记录:0个");
 }
 
 TEST_F(MainWindowTest, ASellerIsRefusedWhereTheyHaveNoRightAndNothingOpens) {
@@ -101,81 +106,81 @@ TEST_F(MainWindowTest, ASellerIsRefusedWhereTheyHaveNoRightAndNothingOpens) {
     QAction* departures = entry(menu::TicketMenu, menu::Departures);
     departures->trigger();
     EXPECT_EQ(prompter.informations, QStringList{ModuleGate::kRefusal});
-    EXPECT_TRUE(window->grid()->isHidden());
+    EXPECT_TRUE(window->workspace().grid()->isHidden());
     EXPECT_FALSE(departures->isChecked());
-    EXPECT_EQ(window->session().CurrentModule, u"No");
-    EXPECT_FALSE(window->toolButton(ToolAction::Close)->isEnabled());
+    EXPECT_EQ(window->session().module.name, u"No");
+    EXPECT_FALSE(window->workspace().toolButton(ToolAction::Close)->isEnabled());
 }
 
 TEST_F(MainWindowTest, TheDepartureTableOpensInTheGridAndEscClosesItAndItsLogRow) {
     logIn(QStringLiteral("2001"), QStringLiteral("1234"));  // a gate clerk, granted 报班情况
     QAction* departures = entry(menu::TicketMenu, menu::Departures);
     departures->trigger();
-    ASSERT_FALSE(window->grid()->isHidden()) << prompter.informations.join(u'|').toStdString();
+    ASSERT_FALSE(window->workspace().grid()->isHidden()) << prompter.informations.join(u'|').toStdString();
     EXPECT_TRUE(departures->isChecked());
-    EXPECT_EQ(window->titleText(), u"今日发车(报班)情况");
-    const int rows = window->grid()->model()->rowCount();
+    EXPECT_EQ(window->workspace().title(), u"今日发车(报班)情况");
+    const int rows = window->workspace().grid()->model()->rowCount();
     EXPECT_GT(rows, 0);
-    EXPECT_EQ(window->statusPanel(8)->text(), QStringLiteral("记录:%1个").arg(rows));
+    EXPECT_EQ(window->statusPanels().text(StatusPanel::RecordCount), QStringLiteral("记录:%1个").arg(rows));
     // Toolbar mode 3 for anyone but the administrator: no delete; add is the refresh.
-    EXPECT_TRUE(window->toolButton(ToolAction::Add)->isEnabled());
-    EXPECT_EQ(window->toolButton(ToolAction::Add)->toolTip(), u"刷新");
-    EXPECT_FALSE(window->toolButton(ToolAction::Delete)->isEnabled());
-    EXPECT_FALSE(window->session().Rights.CanEdit);
+    EXPECT_TRUE(window->workspace().toolButton(ToolAction::Add)->isEnabled());
+    EXPECT_EQ(window->workspace().toolButton(ToolAction::Add)->toolTip(), u"刷新");
+    EXPECT_FALSE(window->workspace().toolButton(ToolAction::Delete)->isEnabled());
+    EXPECT_FALSE(window->session().module.rights.canEdit);
     EXPECT_EQ(openLogRows(QStringLiteral("报班情况")), 1);
 
-    window->runToolAction(ToolAction::Add);
+    window->workspace().runToolAction(ToolAction::Add);
     EXPECT_EQ(prompter.informations.last(), u"刷新完毕！新增了0个班次。");
 
-    QTest::keyClick(window->grid(), Qt::Key_Escape);
-    EXPECT_TRUE(window->grid()->isHidden());
+    QTest::keyClick(window->workspace().grid(), Qt::Key_Escape);
+    EXPECT_TRUE(window->workspace().grid()->isHidden());
     EXPECT_FALSE(departures->isChecked());
-    EXPECT_EQ(window->statusPanel(8)->text(), u"记录:0个");
+    EXPECT_EQ(window->statusPanels().text(StatusPanel::RecordCount), u"记录:0个");
     EXPECT_EQ(openLogRows(QStringLiteral("报班情况")), 0);
-    EXPECT_FALSE(window->toolButton(ToolAction::Add)->isEnabled());
+    EXPECT_FALSE(window->workspace().toolButton(ToolAction::Add)->isEnabled());
 }
 
 TEST_F(MainWindowTest, ChoosingAnOpenGridModuleAgainReopensItAndClosingTheWindowClosesOnlyTheModule) {
     logIn(QStringLiteral("0000"), QStringLiteral("admin"));
     QAction* log = entry(menu::AuxiliaryMenu, menu::OperationLog);
     log->trigger();
-    ASSERT_FALSE(window->grid()->isHidden());
-    EXPECT_EQ(window->titleText(), u"操作日志");
-    EXPECT_FALSE(window->toolButton(ToolAction::Add)->isEnabled());
-    EXPECT_TRUE(window->toolButton(ToolAction::Find)->isEnabled());
+    ASSERT_FALSE(window->workspace().grid()->isHidden());
+    EXPECT_EQ(window->workspace().title(), u"操作日志");
+    EXPECT_FALSE(window->workspace().toolButton(ToolAction::Add)->isEnabled());
+    EXPECT_TRUE(window->workspace().toolButton(ToolAction::Find)->isEnabled());
     log->trigger();
-    ASSERT_FALSE(window->grid()->isHidden());
+    ASSERT_FALSE(window->workspace().grid()->isHidden());
     // The first visit is closed, the second open, and the grid sits on the latest row.
-    const int rows = window->grid()->model()->rowCount();
+    const int rows = window->workspace().grid()->model()->rowCount();
     EXPECT_GE(rows, 2);
-    EXPECT_EQ(window->grid()->currentIndex().row(), rows - 1);
+    EXPECT_EQ(window->workspace().grid()->currentIndex().row(), rows - 1);
     EXPECT_EQ(openLogRows(QStringLiteral("系统操作日志")), 1);
 
     window->close();
-    EXPECT_TRUE(window->grid()->isHidden());
+    EXPECT_TRUE(window->workspace().grid()->isHidden());
     EXPECT_EQ(endedWith, -1);
     EXPECT_TRUE(prompter.questions.isEmpty());
     EXPECT_EQ(openLogRows(QStringLiteral("系统操作日志")), 0);
-    EXPECT_EQ(window->titleText(), window->session().StationName);
+    EXPECT_EQ(window->workspace().title(), window->session().stationName);
 }
 
 TEST_F(MainWindowTest, TheAdministratorDeletesADepartureRowAfterTheQuestion) {
     logIn(QStringLiteral("0000"), QStringLiteral("admin"));
     entry(menu::TicketMenu, menu::Departures)->trigger();
-    ASSERT_TRUE(window->toolButton(ToolAction::Delete)->isEnabled());
-    const int rows = window->grid()->model()->rowCount();
+    ASSERT_TRUE(window->workspace().toolButton(ToolAction::Delete)->isEnabled());
+    const int rows = window->workspace().grid()->model()->rowCount();
     prompter.answer = false;
-    QTest::keyClick(window->grid(), Qt::Key_Period);
+    QTest::keyClick(window->workspace().grid(), Qt::Key_Period);
     ASSERT_EQ(prompter.questions.size(), 1);
     EXPECT_TRUE(prompter.questions.first().startsWith(u"本笔资料:\r"));
     EXPECT_TRUE(prompter.questions.first().endsWith(u"'\r\r确实要删除本笔资料吗?"));
-    EXPECT_EQ(window->grid()->model()->rowCount(), rows);
+    EXPECT_EQ(window->workspace().grid()->model()->rowCount(), rows);
     prompter.answer = true;
-    window->runToolAction(ToolAction::Delete);
-    EXPECT_EQ(window->grid()->model()->rowCount(), rows - 1);
-    EXPECT_EQ(window->statusPanel(8)->text(), QStringLiteral("记录:%1个").arg(rows - 1));
+    window->workspace().runToolAction(ToolAction::Delete);
+    EXPECT_EQ(window->workspace().grid()->model()->rowCount(), rows - 1);
+    EXPECT_EQ(window->statusPanels().text(StatusPanel::RecordCount), QStringLiteral("记录:%1个").arg(rows - 1));
     EXPECT_EQ(static_cast<int>(window->session()
-                                   .Connection->open(provider::Query, QStringLiteral("select * from 发车表"))
+                                   .connection.server->open(provider::Query, QStringLiteral("select * from 发车表"))
                                    .rows.size()),
               rows - 1);
 }
@@ -183,28 +188,28 @@ TEST_F(MainWindowTest, TheAdministratorDeletesADepartureRowAfterTheQuestion) {
 TEST_F(MainWindowTest, TheAdministratorCorrectsOneFieldOfADeparture) {
     logIn(QStringLiteral("0000"), QStringLiteral("admin"));
     entry(menu::TicketMenu, menu::Departures)->trigger();
-    ASSERT_GT(window->grid()->model()->rowCount(), 0);
-    const QString trip = window->openGridModule()->dataSet().text(QStringLiteral("车次"));
+    ASSERT_GT(window->workspace().grid()->model()->rowCount(), 0);
+    const QString trip = window->workspace().openModule()->dataSet().text(QStringLiteral("车次"));
     QTimer::singleShot(50, [] {
         auto* editor = qobject_cast<FieldEditorDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(editor, nullptr);
-        editor->FieldList->setCurrentText(QStringLiteral("检票口"));
-        editor->ValueEdit->setText(QStringLiteral("9'"));
+        editor->fieldChoice->setCurrentText(QStringLiteral("检票口"));
+        editor->valueEdit->setText(QStringLiteral("9'"));
         editor->accept();
     });
-    QTest::keyClick(window->grid(), Qt::Key_Return);
-    const wire::DataSet stored = window->session().Connection->open(
+    QTest::keyClick(window->workspace().grid(), Qt::Key_Return);
+    const wire::DataSet stored = window->session().connection.server->open(
         provider::Query, QStringLiteral("select 检票口 from 发车表 where 车次='") + trip + u'\'');
     ASSERT_EQ(stored.rows.size(), 1);
     EXPECT_EQ(stored.rows[0][0].toString(), u"9'");
-    EXPECT_EQ(window->openGridModule()->dataSet().text(QStringLiteral("检票口")), u"9'");
+    EXPECT_EQ(window->workspace().openModule()->dataSet().text(QStringLiteral("检票口")), u"9'");
 }
 
 TEST_F(MainWindowTest, AGateClerkWithoutTheEditRightIsToldSo) {
     logIn(QStringLiteral("2001"), QStringLiteral("1234"));
     entry(menu::TicketMenu, menu::Departures)->trigger();
-    ASSERT_FALSE(window->grid()->isHidden());
-    QTest::keyClick(window->grid(), Qt::Key_Return);
+    ASSERT_FALSE(window->workspace().grid()->isHidden());
+    QTest::keyClick(window->workspace().grid(), Qt::Key_Return);
     EXPECT_EQ(prompter.errors, QStringList{QStringLiteral("对不起，您无“修改”操作权限!!")});
 }
 
@@ -218,8 +223,8 @@ TEST_F(MainWindowTest, TheOrganisationWindowRenamesTheStationEverywhere) {
         window->Button1Click();
     });
     entry(menu::SystemMenu, menu::Organisation)->trigger();
-    EXPECT_EQ(window->session().StationName, u"临川'北站");
-    EXPECT_EQ(window->titleText(), u"临川'北站");
+    EXPECT_EQ(window->session().stationName, u"临川'北站");
+    EXPECT_EQ(window->workspace().title(), u"临川'北站");
     EXPECT_FALSE(entry(menu::SystemMenu, menu::Organisation)->isChecked());
     EXPECT_EQ(openLogRows(QStringLiteral("使用单位")), 0);
 }
@@ -232,15 +237,15 @@ TEST_F(MainWindowTest, KeysOnTheDeskAndInTheGrid) {
     window->messagingWindow().hide();
 
     entry(menu::TicketMenu, menu::Departures)->trigger();
-    ASSERT_FALSE(window->grid()->isHidden());
-    QTest::keyClick(window->grid(), Qt::Key_Plus);
-    QTest::keyClick(window->grid(), Qt::Key_Plus);
-    QTest::keyClick(window->grid(), Qt::Key_Minus);
-    EXPECT_EQ(window->grid()->currentIndex().row(), 1);
-    EXPECT_EQ(window->openGridModule()->dataSet().recNo(), 2);
+    ASSERT_FALSE(window->workspace().grid()->isHidden());
+    QTest::keyClick(window->workspace().grid(), Qt::Key_Plus);
+    QTest::keyClick(window->workspace().grid(), Qt::Key_Plus);
+    QTest::keyClick(window->workspace().grid(), Qt::Key_Minus);
+    EXPECT_EQ(window->workspace().grid()->currentIndex().row(), 1);
+    EXPECT_EQ(window->workspace().openModule()->dataSet().recNo(), 2);
     // "8" is the close button.
-    QTest::keyClick(window->grid(), Qt::Key_8);
-    EXPECT_TRUE(window->grid()->isHidden());
+    QTest::keyClick(window->workspace().grid(), Qt::Key_8);
+    EXPECT_TRUE(window->workspace().grid()->isHidden());
 }
 
 TEST_F(MainWindowTest, AutorunWritesTheStartEntryAndTheSetting) {
@@ -255,7 +260,7 @@ TEST_F(MainWindowTest, AutorunWritesTheStartEntryAndTheSetting) {
     EXPECT_TRUE(settings->autorun());
     // Opening and closing a module leaves the autorun mark alone.
     entry(menu::AuxiliaryMenu, menu::OperationLog)->trigger();
-    window->ResetWorkspace(0);
+    window->closeModule();
     EXPECT_TRUE(autorun->isChecked());
     autorun->trigger();
     EXPECT_FALSE(autostart.isEnabled());

@@ -9,15 +9,15 @@ namespace {
 
 Session seller() {
     Session s;
-    s.OperatorName = QStringLiteral("李红");
-    s.OperatorRole = QStringLiteral("售票员");
+    s.user.name = QStringLiteral("李红");
+    s.user.role = QStringLiteral("售票员");
     return s;
 }
 
 Session administrator() {
     Session s;
-    s.OperatorName = QStringLiteral("管理员");
-    s.OperatorRole = Session::kAdministratorRole;
+    s.user.name = QStringLiteral("管理员");
+    s.user.role = Operator::kAdministratorRole;
     return s;
 }
 
@@ -25,19 +25,19 @@ TEST(OutgoingMessage, OrdinaryLinesToEverybodyAndToOneDesk) {
     Session s = seller();
     EXPECT_EQ(OutgoingMessage(s, QStringLiteral("好的"), 0, 3), u"op_sd2all【李红】说：好的");
     EXPECT_EQ(OutgoingMessage(s, QStringLiteral("好的"), 2, 3), u"op_sd2oth2     【李红】说：好的");
-    EXPECT_FALSE(s.IgnoreNextBroadcast);
+    EXPECT_FALSE(s.relay.expectsEcho());
 }
 
 TEST(OutgoingMessage, OnlyTheAdministratorSendsOrders) {
     Session s = seller();
     EXPECT_EQ(OutgoingMessage(s, QStringLiteral("请你退出!"), 0, 3), u"op_sd2all【李红】说：注意:请你退出!");
-    EXPECT_FALSE(s.IgnoreNextBroadcast);
+    EXPECT_FALSE(s.relay.expectsEcho());
 
     Session admin = administrator();
     EXPECT_EQ(OutgoingMessage(admin, QStringLiteral("请你关机!"), 3, 4), u"op_sd2oth3     请你关机!");
-    EXPECT_FALSE(admin.IgnoreNextBroadcast);  // an order to one desk never comes back here
+    EXPECT_FALSE(admin.relay.expectsEcho());  // an order to one desk never comes back here
     EXPECT_EQ(OutgoingMessage(admin, QStringLiteral("请你退出!"), 0, 4), u"op_sd2all请你退出!");
-    EXPECT_TRUE(admin.isOwnEcho(QStringLiteral("请你退出!")));
+    EXPECT_TRUE(admin.relay.isOwnEcho(QStringLiteral("请你退出!")));
 }
 
 TEST(OutgoingMessage, NothingGoesOutWhenEmptyOrAlone) {

@@ -51,32 +51,32 @@ TEST(MenuMap, ModuleNamesDropThePrefixAndTheGrantableListFollowsTheMenus) {
 
 TEST_F(Gate, TheAdministratorEntersEverywhereWithEveryRightEvenWithoutRows) {
     LoggedInDesk admin(fixture, QStringLiteral("0000"), QStringLiteral("admin"));
-    ASSERT_TRUE(admin.session.isAdministrator());
+    ASSERT_TRUE(admin.session.user.isAdministrator());
     for (const QString& caption : {QStringLiteral("&4.数据维护操作"), QStringLiteral("&6.操作权限")}) {
         EXPECT_TRUE(enter(admin, caption)) << caption.toStdString();
-        const ModuleRights& rights = admin.session.Rights;
-        EXPECT_TRUE(rights.ModuleOpen && rights.CanAdd && rights.CanEdit && rights.CanDelete &&
-                    rights.CanFind && rights.CanPrint);
+        const ModuleRights& rights = admin.session.module.rights;
+        EXPECT_TRUE(rights.open && rights.canAdd && rights.canEdit && rights.canDelete &&
+                    rights.canFind && rights.canPrint);
     }
     EXPECT_TRUE(admin.prompter.informations.isEmpty());
 }
 
 TEST_F(Gate, ASellerEntersOnlyWhereARightsRowExistsAndTakesItsRights) {
     LoggedInDesk seller(fixture, kSeller, kDemoPassword);
-    seller.server.ExeSql1(QStringLiteral(
+    seller.server.execute(QStringLiteral(
         "update 操作权限 set 删除权=0,打印权=0 where 操作员代号='1001' and 模块名称='售票登记'"));
 
     ASSERT_TRUE(enter(seller, QStringLiteral("&1.售票登记")));
-    const ModuleRights& rights = seller.session.Rights;
-    EXPECT_TRUE(rights.ModuleOpen && rights.CanAdd && rights.CanEdit && rights.CanFind);
-    EXPECT_FALSE(rights.CanDelete);
-    EXPECT_FALSE(rights.CanPrint);
-    EXPECT_EQ(seller.session.CurrentModule, u"售票登记");
+    const ModuleRights& rights = seller.session.module.rights;
+    EXPECT_TRUE(rights.open && rights.canAdd && rights.canEdit && rights.canFind);
+    EXPECT_FALSE(rights.canDelete);
+    EXPECT_FALSE(rights.canPrint);
+    EXPECT_EQ(seller.session.module.name, u"售票登记");
 
     EXPECT_FALSE(enter(seller, QStringLiteral("&6.操作权限")));
     EXPECT_EQ(seller.prompter.informations, QStringList{ModuleGate::kRefusal});
-    EXPECT_FALSE(seller.session.Rights.ModuleOpen);
-    EXPECT_FALSE(seller.session.Rights.CanAdd);
+    EXPECT_FALSE(seller.session.module.rights.open);
+    EXPECT_FALSE(seller.session.module.rights.canAdd);
 }
 
 TEST_F(Gate, EnteringOpensOneLogRowThatLeavingCloses) {
@@ -100,7 +100,7 @@ TEST_F(Gate, EnteringOpensOneLogRowThatLeavingCloses) {
     EXPECT_EQ(rows.rows[0][3].toString(), u"03-09,08:06.07");
     EXPECT_EQ(rows.rows[1][0].toString(), u"售票系统");
     EXPECT_EQ(rows.rows[1][3].toString(), u"03-09,08:07.12");
-    EXPECT_EQ(seller.session.CurrentModule, OperationLog::kNoModule);
+    EXPECT_EQ(seller.session.module.name, OpenModule::kNone);
 
     // Leaving twice writes nothing more.
     log.LogModuleExit(entered.addSecs(500));
@@ -138,10 +138,10 @@ TEST(ToolActions, EachButtonNeedsItsRightAndTheModesEnableTheirButtons) {
         EXPECT_EQ(ToolRefusal(c.action, all), QString());
     }
     using Enabled = std::array<bool, kToolActionCount>;
-    EXPECT_EQ(ToolButtonsEnabled(0), (Enabled{}));
-    EXPECT_EQ(ToolButtonsEnabled(1), (Enabled{true, true, true, true, true, true, false, true}));
-    EXPECT_EQ(ToolButtonsEnabled(2), (Enabled{false, false, false, true, true, true, false, true}));
-    EXPECT_EQ(ToolButtonsEnabled(3), (Enabled{true, true, false, true, true, true, false, true}));
+    EXPECT_EQ(ToolButtonsEnabled(ToolbarMode::Closed), (Enabled{}));
+    EXPECT_EQ(ToolButtonsEnabled(ToolbarMode::Full), (Enabled{true, true, true, true, true, true, false, true}));
+    EXPECT_EQ(ToolButtonsEnabled(ToolbarMode::ReadOnly), (Enabled{false, false, false, true, true, true, false, true}));
+    EXPECT_EQ(ToolButtonsEnabled(ToolbarMode::NoDelete), (Enabled{true, true, false, true, true, true, false, true}));
 }
 
 }  // namespace

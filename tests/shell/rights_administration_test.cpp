@@ -25,7 +25,7 @@ struct Administration {
           admin(desk.server, desk.session, desk.prompter, operators, rights),
           editor(desk.server, desk.session, desk.prompter, operators, rights,
                  [this](const QString& text) { relayed << text; }) {
-        desk.session.Rights = ModuleRights{true, true, true, true, true, true};
+        desk.session.module.rights = ModuleRights{true, true, true, true, true, true};
         admin.open();
     }
 
@@ -57,7 +57,7 @@ bool nextLoginEnters(const ServerFixture& fixture, const QString& code, const QS
     OperationLog log(desk.server, desk.session, QStringLiteral("desk"));
     const bool admitted = ModuleGate(desk.server, desk.session, desk.prompter, log).admit(caption);
     if (rights != nullptr)
-        *rights = desk.session.Rights;
+        *rights = desk.session.module.rights;
     return admitted;
 }
 
@@ -84,7 +84,7 @@ TEST_F(Rights, SelectAllAddsExactlyTheMissingModulesInMenuOrderAndTheNextLoginSe
     EXPECT_EQ(after.mid(3), added);
     ModuleRights rights;
     EXPECT_TRUE(nextLoginEnters(fixture, QStringLiteral("1001"), QStringLiteral("&2.卡位设定"), &rights));
-    EXPECT_TRUE(rights.CanAdd && rights.CanEdit && rights.CanDelete && rights.CanFind && rights.CanPrint);
+    EXPECT_TRUE(rights.canAdd && rights.canEdit && rights.canDelete && rights.canFind && rights.canPrint);
 }
 
 TEST_F(Rights, GrantingToAnAdministratorStoresNothing) {
@@ -111,15 +111,15 @@ TEST_F(Rights, SettingAndClearingRightsReachesTheNextLogin) {
     window.admin.toggleCell(QStringLiteral("删除权"));
     ModuleRights rights;
     ASSERT_TRUE(nextLoginEnters(fixture, QStringLiteral("1001"), QStringLiteral("&2.售票系统"), &rights));
-    EXPECT_TRUE(rights.CanDelete);
+    EXPECT_TRUE(rights.canDelete);
     ASSERT_TRUE(nextLoginEnters(fixture, QStringLiteral("1001"), QStringLiteral("&1.售票登记"), &rights));
-    EXPECT_FALSE(rights.CanDelete);
-    EXPECT_TRUE(rights.CanAdd);
+    EXPECT_FALSE(rights.canDelete);
+    EXPECT_TRUE(rights.canAdd);
 
     ASSERT_TRUE(window.rights.FindRecord(QStringLiteral("模块名称"), true, QStringLiteral("报班情况")));
     window.admin.setRow(false);
     ASSERT_TRUE(nextLoginEnters(fixture, QStringLiteral("1001"), QStringLiteral("&8.报班情况"), &rights));
-    EXPECT_FALSE(rights.CanAdd || rights.CanEdit || rights.CanDelete || rights.CanFind || rights.CanPrint);
+    EXPECT_FALSE(rights.canAdd || rights.canEdit || rights.canDelete || rights.canFind || rights.canPrint);
 
     window.admin.removeOne();
     EXPECT_FALSE(nextLoginEnters(fixture, QStringLiteral("1001"), QStringLiteral("&8.报班情况")));
@@ -130,7 +130,7 @@ TEST_F(Rights, SettingAndClearingRightsReachesTheNextLogin) {
 
 TEST_F(Rights, WithoutTheEditRightNothingChanges) {
     Administration window(fixture, QStringLiteral("0000"), QStringLiteral("admin"));
-    window.desk.session.Rights.CanEdit = false;
+    window.desk.session.module.rights.canEdit = false;
     window.choose(QStringLiteral("1001"));
     window.admin.grant(QStringLiteral("卡位设定"));
     window.admin.removeAll();
@@ -138,7 +138,7 @@ TEST_F(Rights, WithoutTheEditRightNothingChanges) {
     EXPECT_EQ(window.modules().size(), 3);
     ModuleRights rights;
     ASSERT_TRUE(nextLoginEnters(fixture, QStringLiteral("1001"), QStringLiteral("&1.售票登记"), &rights));
-    EXPECT_TRUE(rights.CanAdd);
+    EXPECT_TRUE(rights.canAdd);
 }
 
 TEST_F(Rights, ANewOperatorCopiesTheRightsOfTheFirstOtherOperatorWithTheRoleAndLogsInWithThePassword) {
@@ -153,7 +153,7 @@ TEST_F(Rights, ANewOperatorCopiesTheRightsOfTheFirstOtherOperatorWithTheRoleAndL
     EXPECT_EQ(copied.recordCount(), 3);
     // The password went to the server's own store, never into a statement or a row.
     LoggedInDesk newcomer(fixture, QStringLiteral("1003"), QStringLiteral("s3cret'"));
-    EXPECT_EQ(newcomer.session.OperatorName, u"赵敏");
+    EXPECT_EQ(newcomer.session.user.name, u"赵敏");
 
     // A role that nobody else holds: no model, no rights; the new operator is not their own model.
     ASSERT_EQ(window.editor.add(
@@ -172,7 +172,7 @@ TEST_F(Rights, ANewOperatorCopiesTheRightsOfTheFirstOtherOperatorWithTheRoleAndL
 
 TEST_F(Rights, TheEditorRefusesEmptyFieldsTakenCodesAndAdministratorsMadeByOthers) {
     Administration window(fixture, QStringLiteral("1001"), kDemoPassword);
-    const QString admin = Session::kAdministratorRole;
+    const QString admin = Operator::kAdministratorRole;
     const struct {
         OperatorEntry entry;
         OperatorEditor::Outcome outcome;
@@ -211,11 +211,11 @@ TEST_F(Rights, EditingOnesOwnNameUpdatesTheSessionAndTellsTheOtherDesks) {
     ASSERT_EQ(window.editor.save({QStringLiteral("1001"), QStringLiteral("李红梅"), QStringLiteral("售票员"),
                                   QStringLiteral("ignored")}),
               OperatorEditor::Outcome::Saved);
-    EXPECT_EQ(window.desk.session.OperatorName, u"李红梅");
+    EXPECT_EQ(window.desk.session.user.name, u"李红梅");
     EXPECT_EQ(window.relayed, QStringList{QStringLiteral("op_reuser〖1001〗李红梅")});
     // A seller cannot set a password: the old one still opens the desk.
-    EXPECT_EQ(LoggedInDesk(fixture, QStringLiteral("1001"), kDemoPassword).session.OperatorName, u"李红梅");
-    EXPECT_EQ(window.desk.session.OperatorPassword, kDemoPassword);
+    EXPECT_EQ(LoggedInDesk(fixture, QStringLiteral("1001"), kDemoPassword).session.user.name, u"李红梅");
+    EXPECT_EQ(window.desk.session.user.password, kDemoPassword);
 }
 
 TEST_F(Rights, NobodyDeletesThemselvesTheLastAdministratorOrASellerWithTickets) {
@@ -229,7 +229,7 @@ TEST_F(Rights, NobodyDeletesThemselvesTheLastAdministratorOrASellerWithTickets) 
     EXPECT_FALSE(window.admin.deleteOperator({QStringLiteral("〖1002〗王芳")}));
     EXPECT_EQ(window.desk.prompter.informations.last(), RightsAdministration::kDeleteOnline);
 
-    window.desk.server.ExeSql1(
+    window.desk.server.execute(
         QStringLiteral("insert into 已售车票 (票号,售票员,车次,乘车日期,座位号,数量,标志) "
                        "values('030900010101','1002','0001','2026-03-09','01',1,'正常')"));
     EXPECT_FALSE(window.admin.deleteOperator({}));

@@ -27,7 +27,7 @@ TEST(RightsWindow, APersonGrantsAModuleAndClearsAColumnWithTheMouse) {
     ServerFixture fixture{ServerFixture::Options{true, {}}};
     ASSERT_TRUE(fixture.started()) << fixture.failure().toStdString();
     LoggedInDesk admin(fixture, QStringLiteral("0000"), QStringLiteral("admin"));
-    admin.session.Rights = ModuleRights{true, true, true, true, true, true};
+    admin.session.module.rights = ModuleRights{true, true, true, true, true, true};
     ClientDataSet operators(provider::Operators);
     ClientDataSet rights(provider::OperatorRights);
     OperatorRightsDialog window(

@@ -22,7 +22,9 @@ public:
     void closeSummaryNotice() override { done << QStringLiteral("summary-closed"); }
     void registerWithServer() override { done << QStringLiteral("register"); }
     void refreshStatusBar() override { ++statusRefreshes; }
-    void showStatusText(int panel, const QString& text) override { done << QString::number(panel) + u':' + text; }
+    void showStatusText(StatusPanel panel, const QString& text) override {
+        done << QString::number(static_cast<int>(panel)) + u':' + text;
+    }
     void notify(int kind, const QString& text) override { notices.append({kind, text}); }
     void setClock(const QDateTime& moment) override { done << QStringLiteral("clock ") + moment.toString(Qt::ISODate); }
     void refreshDataset(const QString& name) override { done << QStringLiteral("refresh ") + name; }
@@ -60,15 +62,15 @@ TEST_F(ServerMessagesTest, WholeTextRepliesAreHandledFirst) {
     ASSERT_EQ(actions.notices.size(), 1);
     EXPECT_EQ(actions.notices[0].first, kNoticeWarning);
     messages.RouteServerReply(QStringLiteral("ExeMode1"));
-    EXPECT_TRUE(session.SingleStepMode);
+    EXPECT_TRUE(session.connection.singleStepMode);
     messages.RouteServerReply(QStringLiteral("ExeMode0"));
-    EXPECT_FALSE(session.SingleStepMode);
+    EXPECT_FALSE(session.connection.singleStepMode);
     EXPECT_EQ(actions.statusRefreshes, 2);
 }
 
 TEST_F(ServerMessagesTest, CommandWordsAndChatLines) {
     messages.RouteServerReply(QStringLiteral("op_LockOK"));
-    EXPECT_TRUE(session.LockGranted);
+    EXPECT_TRUE(session.relay.lockGranted);
     messages.RouteServerReply(QStringLiteral("op_allrefoperater"));
     messages.RouteServerReply(QStringLiteral("op_sd2hos【王芳】说：你好"));
     messages.RouteServerReply(QStringLiteral("【李红】说：明天我上早班。"));
@@ -90,17 +92,17 @@ TEST_F(ServerMessagesTest, AddressedOrdersAskAndBareOrdersEndAtOnce) {
 }
 
 TEST_F(ServerMessagesTest, TheSenderSurvivesItsOwnQuitBroadcastOnly) {
-    session.expectEcho(QStringLiteral("请你退出!"));
+    session.relay.expectEcho(QStringLiteral("请你退出!"));
     messages.RouteServerReply(QStringLiteral("请你退出!"));
     EXPECT_TRUE(actions.done.isEmpty());
-    EXPECT_FALSE(session.IgnoreNextBroadcast);
+    EXPECT_FALSE(session.relay.expectsEcho());
     messages.RouteServerReply(QStringLiteral("请你退出!"));
     EXPECT_EQ(actions.done, QStringList{QStringLiteral("end")});
 }
 
 TEST_F(ServerMessagesTest, OnlyTheDesksOwnRefreshIsSkipped) {
     actions.openTables = {QStringLiteral("_Busdb"), QStringLiteral("_roads")};
-    session.expectEcho(QStringLiteral("Refleshdb_Busdb"));
+    session.relay.expectEcho(QStringLiteral("Refleshdb_Busdb"));
     // Another desk's refresh arrives first: acted on, and our echo is still expected.
     messages.RouteServerReply(QStringLiteral("Refleshdb_roads"));
     messages.RouteServerReply(QStringLiteral("Refleshdb_Busdb"));
@@ -125,15 +127,15 @@ TEST_F(ServerMessagesTest, TheOnlineListWelcomesNewcomers) {
     ASSERT_EQ(actions.notices.size(), 1);
     EXPECT_TRUE(actions.notices[0].second.startsWith(u"欢迎\r\r "));
     EXPECT_TRUE(actions.notices[0].second.endsWith(u"\r〖1001〗李红  登陆了!"));
-    session.ConsoleOffCount = 5;
+    session.relay.consoleOffCount = 5;
     messages.RouteServerReply(QStringLiteral("op_addcom所有人"));
-    EXPECT_EQ(session.ConsoleOffCount, 0);
+    EXPECT_EQ(session.relay.consoleOffCount, 0);
     EXPECT_EQ(actions.notices.size(), 1);  // a shorter list welcomes nobody
     EXPECT_EQ(actions.statusRefreshes, 2);
 }
 
 TEST_F(ServerMessagesTest, RelayDownWarnsEveryEighthTimeAndEndsAfterSixty) {
-    session.OperatorName = QStringLiteral("李红");
+    session.user.name = QStringLiteral("李红");
     actions.online = {QStringLiteral("所有人"), QStringLiteral("〖1001〗李红"), QStringLiteral("〖1002〗王芳")};
     for (int i = 1; i <= 60; ++i) messages.RouteServerReply(QStringLiteral("ConSrvNowOff"));
     EXPECT_FALSE(actions.done.contains(QStringLiteral("end")));
@@ -147,15 +149,15 @@ TEST_F(ServerMessagesTest, RelayDownWarnsEveryEighthTimeAndEndsAfterSixty) {
 }
 
 TEST_F(ServerMessagesTest, TheLedAnnouncerHandsTheRelayToTheLastEntry) {
-    session.OperatorName = QStringLiteral("王芳");
+    session.user.name = QStringLiteral("王芳");
     actions.online = {QStringLiteral("所有人"), QStringLiteral("〖LED播音员〗"), QStringLiteral("〖1002〗王芳")};
     messages.RouteServerReply(QStringLiteral("ConSrvNowOff"));
     EXPECT_TRUE(actions.done.contains(QStringLiteral("relay")));
 }
 
 TEST_F(ServerMessagesTest, ABackupServerEndsTheProgramWhateverTheFlag) {
-    session.ServerHost = QStringLiteral("10.0.0.2");
-    session.expectEcho(QStringLiteral("Refleshdb_Busdb"));
+    session.connection.host = QStringLiteral("10.0.0.2");
+    session.relay.expectEcho(QStringLiteral("Refleshdb_Busdb"));
     messages.RouteServerReply(QStringLiteral("IsServerd"));
     ASSERT_EQ(actions.done.size(), 2);
     EXPECT_EQ(actions.done[0],

@@ -10,6 +10,7 @@
 #include "server_access/client_dataset.h"
 #include "server_access/schema_names.h"
 #include "shell/main_window.h"
+#include "shell/status_panels.h"
 #include "shell/menu_map.h"
 #include "shell/messaging_window.h"
 #include "shell/login_dialog.h"
@@ -83,7 +84,7 @@ public:
         waitFor([&] { return window->isEnabled() || endedWith >= 0; });
     }
 
-    AppServer& server() { return *window->session().Connection; }
+    AppServer& server() { return *window->session().connection.server; }
 
     QTemporaryDir folder;
     Settings settings;
@@ -100,8 +101,8 @@ TEST(Startup, FirstLoginFillsAnEmptyParameterTableAndTheStatusBar) {
     Workstation desk({server.port()});
     desk.startAndLogIn(ServerFixture::kAdminCode, {ServerFixture::kAdminPassword});
     ASSERT_TRUE(desk.window->isEnabled()) << desk.prompter.errors.join(u'\n').toStdString();
-    EXPECT_EQ(desk.window->loginState(), MainWindow::kLoggedInTag);
-    EXPECT_EQ(desk.window->session().OperatorCode, ServerFixture::kAdminCode);
+    EXPECT_TRUE(desk.window->loggedIn());
+    EXPECT_EQ(desk.window->session().user.code, ServerFixture::kAdminCode);
     EXPECT_EQ(desk.settings.ReadSetting(u"LastOpno"), ServerFixture::kAdminCode);
     EXPECT_EQ(desk.settings.ReadSetting(u"ServerID"), u"0");
 
@@ -115,9 +116,9 @@ TEST(Startup, FirstLoginFillsAnEmptyParameterTableAndTheStatusBar) {
     EXPECT_EQ(row.text(QStringLiteral("手工检票密码")), u"59317286");
     EXPECT_EQ(desk.window->systemParameters().daysAheadOnSale, 14);
 
-    EXPECT_EQ(desk.window->statusPanel(1)->text(), u"启用:1号服务器");
-    EXPECT_EQ(desk.window->statusPanel(5)->text(), u"采用:SQL数据库");
-    EXPECT_TRUE(desk.window->statusPanel(3)->text().startsWith(u"操作:〖9999〗"));
+    EXPECT_EQ(desk.window->statusPanels().text(StatusPanel::Registration), u"启用:1号服务器");
+    EXPECT_EQ(desk.window->statusPanels().text(StatusPanel::DatabaseKind), u"采用:SQL数据库");
+    EXPECT_TRUE(desk.window->statusPanels().text(StatusPanel::Operator).startsWith(u"操作:〖9999〗"));
     // The workstation may not set its clock: it goes on after one notice.
     EXPECT_EQ(desk.machine.clockSets.size(), 1);
 }
@@ -145,14 +146,14 @@ TEST(Startup, FailsOverToTheNextRegistrationWhenTheServerStops) {
     first.stop();
     // The poll fails twice: the first time it only drops the connection, then it fails over.
     desk.window->serverLink().pollFailed();
-    EXPECT_EQ(desk.window->session().ServerIndex, 0);
+    EXPECT_EQ(desk.window->session().connection.registration, 0);
     desk.window->serverLink().pollFailed();
-    EXPECT_EQ(desk.window->session().ServerIndex, 1);
+    EXPECT_EQ(desk.window->session().connection.registration, 1);
     EXPECT_EQ(desk.settings.ReadSetting(u"ServerID"), u"1");
-    EXPECT_EQ(desk.window->session().FailoverNotice, u"原“1号服务器”意外中断！\r系统将自动启用“2号服务器”继续工作。");
+    EXPECT_EQ(desk.window->session().connection.failoverNotice, u"原“1号服务器”意外中断！\r系统将自动启用“2号服务器”继续工作。");
     // The new connection is logged in: statements run.
-    EXPECT_EQ(desk.server().GetVer(), u"SQL");
-    EXPECT_EQ(desk.server().ExeSql1(QStringLiteral("insert into 部门信息 (部门名称) values('青禾汽车站')")), 1);
+    EXPECT_EQ(desk.server().databaseKind(), u"SQL");
+    EXPECT_EQ(desk.server().execute(QStringLiteral("insert into 部门信息 (部门名称) values('青禾汽车站')")), 1);
 }
 
 TEST(Startup, TwoDesksExchangeALineAndTheAdministratorsQuitOrder) {
@@ -179,13 +180,13 @@ TEST(Startup, TwoDesksExchangeALineAndTheAdministratorsQuitOrder) {
     waitFor([&] {
         other.window->sendToServer(QStringLiteral("If_on_line"));
         return other.window->messagingWindow().receivedLines().contains(
-            QStringLiteral("【") + admin.window->session().OperatorName + QStringLiteral("】说：各位同事，明天谁上早班？"));
+            QStringLiteral("【") + admin.window->session().user.name + QStringLiteral("】说：各位同事，明天谁上早班？"));
     });
     EXPECT_TRUE(other.window->messagingWindow().receivedLines().join(u'|').contains(u"明天谁上早班"));
 
     // The other desk works in a module when the order comes: it leaves in order, its log row closed.
-    other.window->menuAction(menu::TicketMenu, menu::Departures)->trigger();
-    ASSERT_NE(other.window->session().CurrentModule, u"No");
+    other.window->menuAction(menu::AuxiliaryMenu, menu::OperationLog)->trigger();
+    ASSERT_NE(other.window->session().module.name, u"No");
     chat.ComboBox2->setEditText(QStringLiteral("请你退出!"));
     chat.Button1Click();
     waitFor([&] {
@@ -193,7 +194,7 @@ TEST(Startup, TwoDesksExchangeALineAndTheAdministratorsQuitOrder) {
         return other.endedWith >= 0;
     });
     EXPECT_EQ(other.endedWith, 0);
-    EXPECT_EQ(other.window->session().CurrentModule, u"No");
+    EXPECT_EQ(other.window->session().module.name, u"No");
     ClientDataSet log(provider::Query);
     log.setCommandText(QStringLiteral("select 退出时间 from 操作记录"));
     log.open(admin.server());

@@ -61,7 +61,7 @@ TEST(SystemParameters, LoadsTheRowAndTreatsAnyOtherDecimalsAsZero) {
     EXPECT_EQ(loaded.saleStopMinutes, 5);
     EXPECT_EQ(loaded.insuranceFee, Money::fromYuan(2));
     EXPECT_EQ(loaded.deductionPerTicket, *Money::parse(u"0.5"));
-    EXPECT_EQ(loaded.RefundPercent, 100);
+    EXPECT_EQ(loaded.refundPercent, 100);
     EXPECT_EQ(loaded.halfFarePercent, 50);  // absent column keeps its first-start value
 
     const auto decimalOne = SystemParameters::fromRow(parameterRow({{QStringLiteral("小数位"), 1}}, wire::FieldType::Money));

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "shell/grid_workspace.h"
 #include "shell/main_window.h"
 #include "shell/login_dialog.h"
 #include "shell/platform/machine.h"

@@ -63,14 +63,14 @@ int main(int argc, char** argv) {
         server.connectTo(parser.value(hostOption), static_cast<quint16>(port));
         const QString user = parser.value(userOption);
         if (qEnvironmentVariableIsSet(kPasswordVariable)) {
-            server.Login(user, qEnvironmentVariable(kPasswordVariable));
+            server.login(user, qEnvironmentVariable(kPasswordVariable));
         } else {
             const auto typed = readPasswordFromTty(QStringLiteral("Password for %1: ").arg(user));
             if (!typed) {
                 err << "ticket-sql: no terminal to ask for the password; set " << kPasswordVariable << '\n';
                 return CannotStart;
             }
-            server.Login(user, *typed);
+            server.login(user, *typed);
         }
     } catch (const ServerError& e) {
         err << "ticket-sql: " << e.message() << '\n';

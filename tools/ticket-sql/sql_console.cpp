@@ -85,7 +85,7 @@ void SqlConsole::run(const QString& line) {
     } else if (isQuery(statement)) {
         printRows(server_.open(provider::Query, statement));
     } else {
-        out_ << server_.ExeSql1(statement) << " rows affected\n";
+        out_ << server_.execute(statement) << " rows affected\n";
     }
     out_.flush();
 }

@@ -1,4 +1,4 @@
-#include "shell/departure_table_view.h"
+#include "route_network/departure_table_view.h"
 
 #include "common/sql.h"
 #include "route_network/departure_table.h"
@@ -11,13 +11,13 @@ DepartureTableView::DepartureTableView(AppServer& server, Session& session, Prom
                                        ClientDataSet& led)
     : server_(server), session_(session), prompter_(prompter), led_(led) {}
 
-int DepartureTableView::toolbarMode() const {
-    return session_.isAdministrator() ? 1 : 3;
+ToolbarMode DepartureTableView::toolbarMode() const {
+    return session_.user.isAdministrator() ? ToolbarMode::Full : ToolbarMode::NoDelete;
 }
 
 void DepartureTableView::open() {
-    const bool administrator = session_.isAdministrator();
-    session_.Rights = ModuleRights{true, true, administrator, administrator, true, true};
+    const bool administrator = session_.user.isAdministrator();
+    session_.module.rights = ModuleRights{true, true, administrator, administrator, true, true};
     led_.close();
     led_.setCommandText(QStringLiteral("Select * from 发车表 order by 发车时间"));
     led_.open(server_);
@@ -43,7 +43,7 @@ void DepartureTableView::refresh() {
 // The table comes from a statement, not from a table's provider, so the field is written with a
 // statement of its own. The field name is one the server sent with the rows.
 void DepartureTableView::writeField(const QString& field, const QString& value) {
-    server_.ExeSql1(QStringLiteral("update 发车表 set ") + field + QStringLiteral("=") + sqlText(value) +
+    server_.execute(QStringLiteral("update 发车表 set ") + field + QStringLiteral("=") + sqlText(value) +
                     QStringLiteral(" where 车次=") + sqlText(led_.text(QStringLiteral("车次"))));
     led_.refresh(server_);
 }

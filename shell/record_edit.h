@@ -9,12 +9,12 @@ class ClientDataSet;
 // What the record edit forms of one workstation share: the main window holds one of these.
 struct RecordEditState {
     // A row was appended by New or "+" and is not on the server yet.
-    bool AppendPending = false;
+    bool appendPending = false;
     // The bound rows entered the edit or insert state since the last save.
-    bool EditDirty = false;
+    bool editDirty = false;
     // The key of the current row as it was when the row became current; saves address the row by
     // it, so the key itself can be changed.
-    QString KeyBeforeEdit;
+    QString keyBeforeEdit;
 };
 
 // The rules every record edit form follows while it is up, for one dataset whose first field is

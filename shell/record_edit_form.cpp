@@ -1,4 +1,4 @@
-#include "route_network/record_edit_form.h"
+#include "shell/record_edit_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -193,7 +193,7 @@ void RecordEditForm::guarded(const std::function<void()>& action) {
     try {
         action();
     } catch (const ServerError& error) {
-        prompter_.error(error.message());
+        prompter_.serverError(error);
     }
     loadRow();
 }

@@ -15,7 +15,7 @@ class DepartureTableView final : public GridModule {
     DepartureTableView(AppServer& server, Session& session, Prompter& prompter, ClientDataSet& led);
 
     QString title() const override { return QStringLiteral("今日发车(报班)情况"); }
-    int toolbarMode() const override;
+    ToolbarMode toolbarMode() const override;
     ClientDataSet& dataSet() override { return led_; }
     void open() override;
     QString hint(ToolAction action) const override;

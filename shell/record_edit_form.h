@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-#include "route_network/record_edit.h"
+#include "shell/record_edit.h"
 
 class Prompter;
 class QCheckBox;

@@ -1,4 +1,4 @@
-#include "route_network/record_edit.h"
+#include "shell/record_edit.h"
 
 #include "server_access/client_dataset.h"
 
@@ -28,21 +28,21 @@ QString RecordEditSession::currentKey() const {
 // not have and be addressed by a key the server does not know. An appended row nobody typed into
 // goes.
 bool RecordEditSession::beforeMove() {
-    if (state_.EditDirty && !save_())
+    if (state_.editDirty && !save_())
         return false;
-    if (rows_.state() == ClientDataSet::State::Insert && !state_.EditDirty) {
+    if (rows_.state() == ClientDataSet::State::Insert && !state_.editDirty) {
         rows_.cancel();
     } else if (isEditing(rows_)) {
         rows_.post();
         rows_.mergeChangeLog();
     }
-    state_.EditDirty = false;
-    state_.AppendPending = false;
+    state_.editDirty = false;
+    state_.appendPending = false;
     return true;
 }
 
 void RecordEditSession::afterMove() {
-    state_.KeyBeforeEdit = currentKey();
+    state_.keyBeforeEdit = currentKey();
 }
 
 template <typename Move>
@@ -83,7 +83,7 @@ void RecordEditSession::append() {
     if (!beforeMove())
         return;
     rows_.append();
-    state_.AppendPending = true;
+    state_.appendPending = true;
     afterMove();
 }
 
@@ -93,7 +93,7 @@ void RecordEditSession::setField(const QString& field, const QVariant& value) {
             return;
         rows_.edit();
     }
-    state_.EditDirty = true;
+    state_.editDirty = true;
     rows_.setValue(field, value);
 }
 
@@ -114,12 +114,12 @@ void RecordEditSession::keepSavedRow() {
         rows_.post();
         rows_.mergeChangeLog();
     }
-    state_.EditDirty = false;
+    state_.editDirty = false;
 }
 
 void RecordEditSession::cancelChanges() {
     if (isEditing(rows_))
         rows_.cancel();
-    state_.EditDirty = false;
-    state_.AppendPending = false;
+    state_.editDirty = false;
+    state_.appendPending = false;
 }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+class AppServer;
+class ClientDataSet;
+class Prompter;
+class QWidget;
+class StationDatasets;
+struct RecordEditState;
+struct Session;
+
+// What a module gets from the desk it runs on: the server, the session, the person in front of the
+// desk, the station's datasets and the few services of the main window a module may use. Modules
+// take this, never the main window itself.
+class DeskContext {
+  public:
+    virtual ~DeskContext() = default;
+
+    virtual AppServer& server() = 0;
+    virtual Session& session() = 0;
+    virtual Prompter& prompter() = 0;
+    virtual StationDatasets& datasets() = 0;
+    // The workstation's folder for its local files.
+    virtual QString programFolder() const = 0;
+    // The window a module's dialogs belong to.
+    virtual QWidget* dialogParent() = 0;
+
+    // Tells every other workstation that a master table changed; this desk skips its own echo.
+    virtual void broadcastRefresh(const QString& notice) = 0;
+    // The record count of the status bar, for a module whose form changes the rows it shows.
+    virtual void showRecordCount(int count) = 0;
+    virtual void lockScreen() = 0;
+
+    // The state the record edit forms of this desk share.
+    virtual RecordEditState& recordEditState() = 0;
+    // While a record edit form is up, refreshes of its dataset from other desks wait until it
+    // closes, so the row being typed is not thrown away.
+    virtual void holdReloads(ClientDataSet& dataset) = 0;
+    virtual void releaseReloads() = 0;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <array>
+
+#include "shell/status_panel.h"
+
+class QLabel;
+class QStatusBar;
+
+// The nine panels of the main window's status bar. The clock panel takes the room that is left;
+// the others keep their widths, the first and last a little wider on a wide window.
+class StatusPanels {
+  public:
+    explicit StatusPanels(QStatusBar& bar);
+
+    void show(StatusPanel panel, const QString& text);
+    QString text(StatusPanel panel) const;
+    // "记录:n个"
+    void showRecordCount(int count);
+    void fitToWindowWidth(int width);
+
+  private:
+    QLabel* label(StatusPanel panel) const { return labels_[static_cast<size_t>(panel)]; }
+
+    std::array<QLabel*, kStatusPanelCount> labels_{};
+};
