@@ -303,8 +303,10 @@ std::string ean8Modules(std::string_view digits) {
 
 }  // namespace
 
-Symbology SymbologyFromBarId(int barId) {
-    return barId >= 1 && barId <= 7 ? static_cast<Symbology>(barId) : Symbology::Code39;
+std::optional<Symbology> SymbologyFromNumber(int number) {
+    if (number < static_cast<int>(Symbology::Code39) || number > static_cast<int>(Symbology::UpcA))
+        return std::nullopt;
+    return static_cast<Symbology>(number);
 }
 
 QString EncodedText(Symbology symbology, QStringView text) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,9 @@ enum class Symbology {
     UpcA = 7,
 };
 
-// 1 to 7 give their symbology; any other number means Code 39.
-Symbology SymbologyFromBarId(int barId);
+// The symbology of a layout's number 1 to 7; nothing for any other number (a layout draws
+// those as Code 39).
+std::optional<Symbology> SymbologyFromNumber(int number);
 
 // The characters a symbol of this text carries after the symbology's rules: upper-casing and
 // dropped characters (Code 39), "12345678" for text that fails the digit test, padding, cutting

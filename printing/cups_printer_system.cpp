@@ -19,7 +19,7 @@ void forEachDestination(Visit visit) {
 
 }  // namespace
 
-QStringList CupsPrinterSystem::Printers() const {
+QStringList CupsPrinterSystem::printers() const {
     QStringList names;
     forEachDestination([&](const cups_dest_t& dest) {
         if (!dest.instance)
@@ -28,7 +28,7 @@ QStringList CupsPrinterSystem::Printers() const {
     return names;
 }
 
-QString CupsPrinterSystem::DefaultPrinter() const {
+QString CupsPrinterSystem::defaultPrinter() const {
     QString name;
     forEachDestination([&](const cups_dest_t& dest) {
         if (dest.is_default && name.isEmpty())
@@ -37,7 +37,7 @@ QString CupsPrinterSystem::DefaultPrinter() const {
     return name;
 }
 
-QString CupsPrinterSystem::SubmitRawJob(const QString& printer, const QString& title,
+QString CupsPrinterSystem::submitRawJob(const QString& printer, const QString& title,
                                         const QByteArray& bytes) {
     const QByteArray name = printer.toUtf8();
     const QByteArray jobTitle = title.toUtf8();

@@ -5,9 +5,9 @@
 // The CUPS implementation.
 class CupsPrinterSystem final : public PrinterSystem {
   public:
-    QStringList Printers() const override;
-    QString DefaultPrinter() const override;
-    QString SubmitRawJob(const QString& printer, const QString& title, const QByteArray& bytes) override;
+    QStringList printers() const override;
+    QString defaultPrinter() const override;
+    QString submitRawJob(const QString& printer, const QString& title, const QByteArray& bytes) override;
 };
 
 // The process's CUPS printers.

@@ -1,7 +1,6 @@
 #include "printing/idle_timer.h"
 
 QtIdleTimer::QtIdleTimer(int intervalMillis) {
-    timer_.setObjectName(QStringLiteral("tmr"));
     timer_.setSingleShot(true);
     timer_.setInterval(intervalMillis);
     QObject::connect(&timer_, &QTimer::timeout, [this] {

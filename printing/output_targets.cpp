@@ -3,58 +3,57 @@
 #include <QFile>
 
 #include "printing/printer_system.h"
-#include "shell/settings.h"
 
-OutputTargets::OutputTargets(PrinterSystem& printers, const Settings* settings)
+OutputTargets::OutputTargets(PrinterSystem& printers, PortDeviceLookup portDevices)
     : printers_(printers),
-      settings_(settings),
-      driverPrinters_(printers.Printers()),
-      defaultPrinter_(printers.DefaultPrinter()) {
-    if (defaultPrinter_.isEmpty() && !driverPrinters_.isEmpty())
-        defaultPrinter_ = driverPrinters_.first();
+      portDevices_(std::move(portDevices)),
+      installedPrinters_(printers.printers()),
+      defaultPrinter_(printers.defaultPrinter()) {
+    if (defaultPrinter_.isEmpty() && !installedPrinters_.isEmpty())
+        defaultPrinter_ = installedPrinters_.first();
 }
 
-const QStringList& OutputTargets::Ports() {
+const QStringList& OutputTargets::portNames() {
     static const QStringList ports{QStringLiteral("LPT1"), QStringLiteral("LPT2"), QStringLiteral("LPT3"),
                                    QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3")};
     return ports;
 }
 
-QString OutputTargets::PortSettingKey(const QString& port) {
+QString OutputTargets::portSettingKey(const QString& port) {
     return QStringLiteral("PrinterPorts/") + port.toUpper();
 }
 
-QString OutputTargets::DefaultPortDevice(const QString& port) {
+QString OutputTargets::defaultPortDevice(const QString& port) {
     const QString name = port.toUpper();
     const QString number = QString::number(name.right(1).toInt() - 1);
     return name.startsWith(u"LPT") ? QStringLiteral("/dev/lp") + number
                                    : QStringLiteral("/dev/ttyS") + number;
 }
 
-OutputTargets::Kind OutputTargets::KindOf(const QString& target) const {
-    if (driverPrinters_.contains(target))
+OutputTargets::Kind OutputTargets::kindOf(const QString& target) const {
+    if (installedPrinters_.contains(target))
         return Kind::Printer;
-    if (Ports().contains(target, Qt::CaseInsensitive))
+    if (portNames().contains(target, Qt::CaseInsensitive))
         return Kind::Port;
     if (target.startsWith(u'/'))
         return Kind::Path;
     return Kind::Unknown;
 }
 
-QString OutputTargets::PortDevice(const QString& port) const {
-    const QString fallback = DefaultPortDevice(port);
-    return settings_ ? settings_->localValue(PortSettingKey(port), fallback) : fallback;
+QString OutputTargets::portDevice(const QString& port) const {
+    const QString mapped = portDevices_ ? portDevices_(port.toUpper()) : QString();
+    return mapped.isEmpty() ? defaultPortDevice(port) : mapped;
 }
 
-QString OutputTargets::Send(const QString& target, const QByteArray& bytes, const QString& jobTitle) const {
-    switch (KindOf(target)) {
+QString OutputTargets::send(const QString& target, const QByteArray& bytes, const QString& jobTitle) const {
+    switch (kindOf(target)) {
         case Kind::Printer: {
-            const QString failure = printers_.SubmitRawJob(target, jobTitle, bytes);
+            const QString failure = printers_.submitRawJob(target, jobTitle, bytes);
             return failure.isEmpty() ? QString()
                                      : QStringLiteral("打印机“%1”的打印作业失败：%2").arg(target, failure);
         }
         case Kind::Port:
-            return writeDevice(target, PortDevice(target), bytes);
+            return writeDevice(target, portDevice(target), bytes);
         case Kind::Path:
             return writeDevice(target, target, bytes);
         case Kind::Unknown:

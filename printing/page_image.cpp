@@ -60,34 +60,34 @@ void useMaskPen(QPainter& painter, QRgb colour) {
 
 }  // namespace
 
-int PageImage::PixelsFromTenths(int tenths) {
+int PageImage::pixelsFromTenths(int tenths) {
     return static_cast<int>(tenths * 0.7086 + 0.5);
 }
 
-void PageImage::NewPage(int widthTenths, int heightTenths) {
-    image_ = QImage(std::max(PixelsFromTenths(widthTenths), 1), std::max(PixelsFromTenths(heightTenths), 1),
+void PageImage::newPage(int widthTenths, int heightTenths) {
+    image_ = QImage(std::max(pixelsFromTenths(widthTenths), 1), std::max(pixelsFromTenths(heightTenths), 1),
                     QImage::Format_RGB32);
     image_.fill(kPaperColour);
 }
 
 void PageImage::ensurePage(int widthTenths, int heightTenths) {
-    if (!HasPage())
-        NewPage(widthTenths, heightTenths);
+    if (!hasPage())
+        newPage(widthTenths, heightTenths);
 }
 
-void PageImage::DrawText(int x, int y, QRgb colour, const QString& fontName, const QString& text, int style,
+void PageImage::drawText(int x, int y, QRgb colour, const QString& fontName, const QString& text, int style,
                          int size) {
     ensurePage(kTextPageWidth, kTextPageHeight);
     const TextStyle bits = uprightStyle(style);
     const QFont font = PrintFont(fontName, pixelsFromPoints(size), bits.bold, bits.italic, bits.underline);
     lastFontFamily_ = ResolvedFamily(font);
     const QImage upright = renderUpright(font, text, colour);
-    const QPoint topLeft(PixelsFromTenths(x), PixelsFromTenths(y));
+    const QPoint topLeft(pixelsFromTenths(x), pixelsFromTenths(y));
     QPainter(&image_).drawImage(topLeft, upright);
     lastBox_ = QRect(topLeft, upright.size());
 }
 
-void PageImage::DrawRotatedText(int x, int y, QRgb colour, const QString& fontName, const QString& text,
+void PageImage::drawRotatedText(int x, int y, QRgb colour, const QString& fontName, const QString& text,
                                 int style, int size, int angle) {
     ensurePage(kTurnedPageWidth, kTurnedPageHeight);
     const TextStyle bits = turnedStyle(style);
@@ -95,22 +95,22 @@ void PageImage::DrawRotatedText(int x, int y, QRgb colour, const QString& fontNa
     lastFontFamily_ = ResolvedFamily(font);
     const QImage upright = renderUpright(font, text, colour);
     const QImage turned = upright.transformed(QTransform().rotate(angle > 0 ? 90 : -90));
-    const int px = PixelsFromTenths(x);
-    const int py = PixelsFromTenths(y);
+    const int px = pixelsFromTenths(x);
+    const int py = pixelsFromTenths(y);
     const QPoint topLeft = angle > 0 ? QPoint(px - upright.height(), py) : QPoint(px, py - upright.width());
     QPainter(&image_).drawImage(topLeft, turned);
     lastBox_ = QRect(topLeft, turned.size());
 }
 
 QRect PageImage::clippedBox(int x1, int y1, int x2, int y2) const {
-    int left = PixelsFromTenths(std::min(x1, x2));
-    int top = PixelsFromTenths(std::min(y1, y2));
-    const int right = std::min(PixelsFromTenths(std::max(x1, x2)), image_.width() - 1);
-    const int bottom = std::min(PixelsFromTenths(std::max(y1, y2)), image_.height() - 1);
+    int left = pixelsFromTenths(std::min(x1, x2));
+    int top = pixelsFromTenths(std::min(y1, y2));
+    const int right = std::min(pixelsFromTenths(std::max(x1, x2)), image_.width() - 1);
+    const int bottom = std::min(pixelsFromTenths(std::max(y1, y2)), image_.height() - 1);
     return QRect(QPoint(left, top), QSize(right - left, bottom - top));
 }
 
-void PageImage::DrawBox(int x1, int y1, int x2, int y2, QRgb colour) {
+void PageImage::drawBox(int x1, int y1, int x2, int y2, QRgb colour) {
     ensurePage(kTextPageWidth, kTextPageHeight);
     const QRect box = clippedBox(x1, y1, x2, y2);
     const QPoint topRight(box.left() + box.width(), box.top());
@@ -125,7 +125,7 @@ void PageImage::DrawBox(int x1, int y1, int x2, int y2, QRgb colour) {
     lastBox_ = box;
 }
 
-void PageImage::DrawEllipse(int x1, int y1, int x2, int y2, QRgb colour) {
+void PageImage::drawEllipse(int x1, int y1, int x2, int y2, QRgb colour) {
     ensurePage(kTextPageWidth, kTextPageHeight);
     const QRect box = clippedBox(x1, y1, x2, y2);
     QPainter painter(&image_);
@@ -134,18 +134,18 @@ void PageImage::DrawEllipse(int x1, int y1, int x2, int y2, QRgb colour) {
     lastBox_ = box;
 }
 
-void PageImage::DrawBarcode(int x, int y, int barHeight, int moduleWidth, QRgb colour, const QString& text,
+void PageImage::drawBarcode(int x, int y, int barHeight, int moduleWidth, QRgb colour, const QString& text,
                             Symbology symbology) {
     ensurePage(kTurnedPageWidth, kTurnedPageHeight);
-    const int px = PixelsFromTenths(x);
-    const int py = PixelsFromTenths(y);
+    const int px = pixelsFromTenths(x);
+    const int py = pixelsFromTenths(y);
     const int height = EffectiveBarHeight(barHeight);
     barcodeWidth_ = PaintBarcodeModules(image_, px, py, height, EffectiveModuleWidth(moduleWidth), colour,
                                         BarcodeModules(symbology, text));
-    barcodeHeight_ = py + height;
+    barcodeBottom_ = py + height;
     lastBox_ = QRect(px, py, barcodeWidth_, barHeight);
 }
 
-QImage PageImage::TurnedClockwise() const {
+QImage PageImage::turnedClockwise() const {
     return image_.transformed(QTransform().rotate(90));
 }

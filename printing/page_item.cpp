@@ -71,38 +71,39 @@ std::optional<PageItem> ParsePageItem(const QString& spec, QString& error) {
             return std::nullopt;
         }
     }
-    PageItem item{grammar->kind, numbers[0], numbers[1], numbers[2], numbers[3], 1, text};
+    PageItem item{grammar->kind, numbers[0], numbers[1], numbers[2], numbers[3], Symbology::Code39, text};
     if (item.kind == PageItem::Kind::Barcode) {
-        item.symbology = numbers[4];
-        if (item.symbology < 1 || item.symbology > 7) {
+        const std::optional<Symbology> symbology = SymbologyFromNumber(numbers[4]);
+        if (!symbology) {
             error = QStringLiteral("item \"%1\": the bar-code type must be 1 to 7").arg(spec);
             return std::nullopt;
         }
+        item.symbology = *symbology;
     }
     return item;
 }
 
 void DrawPageItem(PrintEngine& engine, const PageItem& item, QRgb colour) {
-    const QString font = engine.FontName();
+    const QString font = engine.fontName();
     switch (item.kind) {
         case PageItem::Kind::Text:
-            engine.DrawText(item.x, item.y, colour, font, item.text, item.second, item.first);
+            engine.drawText(item.x, item.y, colour, font, item.text, item.second, item.first);
             return;
         case PageItem::Kind::TurnedDown:
-            engine.DrawRotatedText(item.x, item.y, colour, font, item.text, item.second, item.first, 90);
+            engine.drawRotatedText(item.x, item.y, colour, font, item.text, item.second, item.first, 90);
             return;
         case PageItem::Kind::TurnedUp:
-            engine.DrawRotatedText(item.x, item.y, colour, font, item.text, item.second, item.first, -90);
+            engine.drawRotatedText(item.x, item.y, colour, font, item.text, item.second, item.first, -90);
             return;
         case PageItem::Kind::Barcode:
-            engine.setBarId(item.symbology);
-            engine.DrawBarcode(item.x, item.y, item.second, item.first, colour, item.text);
+            engine.setBarcodeSymbology(item.symbology);
+            engine.drawBarcode(item.x, item.y, item.second, item.first, colour, item.text);
             return;
         case PageItem::Kind::Box:
-            engine.DrawBox(item.x, item.y, item.first, item.second, colour);
+            engine.drawBox(item.x, item.y, item.first, item.second, colour);
             return;
         case PageItem::Kind::Ellipse:
-            engine.DrawEllipse(item.x, item.y, item.first, item.second, colour);
+            engine.drawEllipse(item.x, item.y, item.first, item.second, colour);
             return;
     }
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+#include "printing/barcode_symbology.h"
+
 class PrintEngine;
 
 // One item of a page composed on the command line, in the words of the ticket layouts:
@@ -20,7 +22,7 @@ struct PageItem {
     // Text: size, style. Barcode: module width, bar height. Box, ellipse: second corner.
     int first = 0;
     int second = 0;
-    int symbology = 1;
+    Symbology symbology = Symbology::Code39;
     QString text;
 };
 

@@ -31,9 +31,9 @@ const QStringList& PaperSizeNames() {
     return names;
 }
 
-QSize PaperSizeTenths(TPaperSize paper) {
+QSize PaperSizeTenths(PaperSize paper) {
     const int index = static_cast<int>(paper);
-    if (paper == TPaperSize::Default || paper == TPaperSize::Custom)
+    if (paper == PaperSize::Default || paper == PaperSize::Custom)
         return {};
     const Sheet sheet = kSheets[static_cast<size_t>((index - 1) / 2)];
     const bool turned = (index - 1) % 2 == 1;

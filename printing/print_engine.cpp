@@ -8,15 +8,8 @@
 #include "printing/barcode_drawing.h"
 #include "printing/cups_printer_system.h"
 #include "printing/escp.h"
-#include "shell/notice.h"
 
 namespace {
-
-NoticeSink noticesOrCorner(NoticeSink notices) {
-    if (notices)
-        return notices;
-    return [](int kind, const QString& text) { ShowNotice(kind, text); };
-}
 
 std::unique_ptr<IdleTimer> timerOrWindowTimer(std::unique_ptr<IdleTimer> timer) {
     return timer ? std::move(timer) : std::make_unique<QtIdleTimer>(RawOutput::kFlushIdleMillis);
@@ -31,116 +24,116 @@ QSize printerPaperTenths(const QString& printer) {
 
 }  // namespace
 
-PrintEngine::PrintEngine(QObject* parent, PrintAtOnceServices services)
+PrintEngine::PrintEngine(PrintErrorSink errors, PrintEngineServices services, QObject* parent)
     : QObject(parent),
-      notices_(noticesOrCorner(std::move(services.notices))),
-      targets_(services.printers ? *services.printers : SystemPrinters(), services.settings),
-      raw_(targets_, timerOrWindowTimer(std::move(services.flushTimer)), notices_) {
-    const QString defaultPrinter = targets_.DefaultPrinter();
-    raw_.setTarget(defaultPrinter.isEmpty() ? OutputTargets::Ports().first() : defaultPrinter);
+      errors_(std::move(errors)),
+      targets_(services.printers ? *services.printers : SystemPrinters(), std::move(services.portDevices)),
+      raw_(targets_, timerOrWindowTimer(std::move(services.flushTimer)), errors_) {
+    const QString defaultPrinter = targets_.defaultPrinter();
+    raw_.setTarget(defaultPrinter.isEmpty() ? OutputTargets::portNames().first() : defaultPrinter);
     driverTarget_ = defaultPrinter;
 }
 
 PrintEngine::~PrintEngine() = default;
 
-void PrintEngine::setBarImage(QLabel* image) {
-    if (image)
-        barImage_ = image;
+void PrintEngine::setBarcodeImageLabel(QLabel* label) {
+    if (label)
+        barcodeImageLabel_ = label;
 }
 
-void PrintEngine::NewPage(int width, int height) {
-    page_.NewPage(width, height);
+void PrintEngine::newPage(int width, int height) {
+    page_.newPage(width, height);
 }
 
-void PrintEngine::DrawText(int x, int y, QRgb colour, const QString& fontName, const QString& text,
-                            int style, int size) {
-    page_.DrawText(x, y, colour, fontName, text, style, size);
+void PrintEngine::drawText(int x, int y, QRgb colour, const QString& fontName, const QString& text, int style,
+                           int size) {
+    page_.drawText(x, y, colour, fontName, text, style, size);
 }
 
-void PrintEngine::DrawRotatedText(int x, int y, QRgb colour, const QString& fontName, const QString& text,
-                                   int style, int size, int angle) {
-    page_.DrawRotatedText(x, y, colour, fontName, text, style, size, angle);
+void PrintEngine::drawRotatedText(int x, int y, QRgb colour, const QString& fontName, const QString& text,
+                                  int style, int size, int angle) {
+    page_.drawRotatedText(x, y, colour, fontName, text, style, size, angle);
 }
 
-void PrintEngine::DrawBox(int x1, int y1, int x2, int y2, QRgb colour) {
-    page_.DrawBox(x1, y1, x2, y2, colour);
+void PrintEngine::drawBox(int x1, int y1, int x2, int y2, QRgb colour) {
+    page_.drawBox(x1, y1, x2, y2, colour);
 }
 
-void PrintEngine::DrawEllipse(int x1, int y1, int x2, int y2, QRgb colour) {
-    page_.DrawEllipse(x1, y1, x2, y2, colour);
+void PrintEngine::drawEllipse(int x1, int y1, int x2, int y2, QRgb colour) {
+    page_.drawEllipse(x1, y1, x2, y2, colour);
 }
 
-void PrintEngine::DrawBarcode(int x, int y, int barHeight, int moduleWidth, QRgb colour,
-                               const QString& text) {
-    page_.DrawBarcode(x, y, barHeight, moduleWidth, colour, text, SymbologyFromBarId(barId_));
-    barcodeWidth_ = page_.BarcodeWidth();
-    barcodeHeight_ = page_.BarcodeHeight();
+void PrintEngine::drawBarcode(int x, int y, int barHeight, int moduleWidth, QRgb colour,
+                              const QString& text) {
+    page_.drawBarcode(x, y, barHeight, moduleWidth, colour, text, barcodeSymbology_);
+    barcodeWidth_ = page_.barcodeWidth();
+    barcodeBottom_ = page_.barcodeBottom();
 }
 
-void PrintEngine::RenderBarcodeImage(const QString& text, int symbology, int barHeight, int moduleWidth,
-                                      QRgb colour) {
-    if (!barImage_)
+void PrintEngine::renderBarcodeImage(const QString& text, std::optional<Symbology> symbology, int barHeight,
+                                     int moduleWidth, QRgb colour) {
+    if (!barcodeImageLabel_)
         return;
-    const QImage symbol = RenderBarcode(SymbologyFromBarId(symbology == 0 ? barId_ : symbology), text,
-                                        barHeight, moduleWidth, colour);
+    const QImage symbol =
+        RenderBarcode(symbology.value_or(barcodeSymbology_), text, barHeight, moduleWidth, colour);
     barcodeWidth_ = symbol.width();
-    barcodeHeight_ = symbol.height();
-    barImage_->setPixmap(QPixmap::fromImage(symbol));
-    barImage_->resize(symbol.size());
+    barcodeBottom_ = symbol.height();
+    barcodeImageLabel_->setPixmap(QPixmap::fromImage(symbol));
+    barcodeImageLabel_->resize(symbol.size());
 }
 
 QImage PrintEngine::pageToSend() {
-    if (!page_.HasPage()) {
-        notifyError(QStringLiteral("打印失败：还没有组成要打印的页面"));
+    if (!page_.hasPage()) {
+        reportError(QStringLiteral("打印失败：还没有组成要打印的页面"));
         return {};
     }
-    QImage page = page90_ ? page_.TurnedClockwise() : page_.Image();
-    page90_ = false;
+    QImage page = pageTurned_ ? page_.turnedClockwise() : page_.image();
+    pageTurned_ = false;
     return page;
 }
 
 void PrintEngine::sendEncoded(QByteArray (*encode)(const QImage&, QRgb)) {
     const QImage page = pageToSend();
     if (!page.isNull())
-        WriteRaw(encode(page, kInkColour));
+        writeRaw(encode(page, kInkColour));
 }
 
-void PrintEngine::SendPage24Pin() {
+void PrintEngine::sendPage24Pin() {
     sendEncoded(EscpPage24Pin);
 }
 
-void PrintEngine::SendPage9PinFine() {
+void PrintEngine::sendPage9PinFine() {
     sendEncoded(EscpPage9PinFine);
 }
 
-void PrintEngine::SendPage9PinFast() {
+void PrintEngine::sendPage9PinFast() {
     sendEncoded(EscpPage9PinFast);
 }
 
-void PrintEngine::FeedPaper(int n) {
+void PrintEngine::feedPaper(int n) {
     if (n != 0)
-        WriteRaw(EscpFeedPaper(n));
+        writeRaw(EscpFeedPaper(n));
 }
 
-void PrintEngine::SetUnidirectional(bool on) {
-    WriteRaw(EscpUnidirectional(on));
+void PrintEngine::setUnidirectional(bool on) {
+    writeRaw(EscpUnidirectional(on));
 }
 
-void PrintEngine::PrintPinTest(int pins) {
-    WriteRaw(EscpPinTest(pins));
+void PrintEngine::printPinTest(int pins) {
+    writeRaw(EscpPinTest(pins));
 }
 
-void PrintEngine::WriteRaw(const QByteArray& bytes) {
-    raw_.Write(bytes);
+void PrintEngine::writeRaw(const QByteArray& bytes) {
+    raw_.write(bytes);
 }
 
-void PrintEngine::FlushRaw() {
-    raw_.Flush();
+void PrintEngine::flushRaw() {
+    raw_.flush();
 }
 
-void PrintEngine::SelectDriverPrinter() {
-    const QString target = UsePrinter();
-    switch (targets_.KindOf(target)) {
+void PrintEngine::selectDriverPrinter() {
+    const QString target = outputTarget();
+    switch (targets_.kindOf(target)) {
         case OutputTargets::Kind::Port:
             return;
         case OutputTargets::Kind::Path:
@@ -148,23 +141,23 @@ void PrintEngine::SelectDriverPrinter() {
             driverTarget_ = target;
             return;
         case OutputTargets::Kind::Unknown:
-            if (!targets_.DriverPrinters().isEmpty())
-                driverTarget_ = targets_.DefaultPrinter();
+            if (!targets_.installedPrinters().isEmpty())
+                driverTarget_ = targets_.defaultPrinter();
             return;
     }
 }
 
-void PrintEngine::PrintPageByDriver() {
-    if (!page_.HasPage()) {
-        notifyError(QStringLiteral("打印失败：还没有组成要打印的页面"));
+void PrintEngine::printPageByDriver() {
+    if (!page_.hasPage()) {
+        reportError(QStringLiteral("打印失败：还没有组成要打印的页面"));
         return;
     }
     if (driverTarget_.isEmpty()) {
-        page90_ = false;
-        notifyError(QStringLiteral("驱动打印失败：系统没有安装打印机"));
+        pageTurned_ = false;
+        reportError(QStringLiteral("驱动打印失败：系统没有安装打印机"));
         return;
     }
-    if (page90_) {
+    if (pageTurned_) {
         const int width = paperWidth_;
         setPaperWidth(paperHeight_);
         setPaperHeight(width);
@@ -187,39 +180,40 @@ void PrintEngine::PrintPageByDriver() {
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter;
     if (!painter.begin(&printer)) {
-        notifyError(QStringLiteral("驱动打印失败：无法在“%1”上开始打印作业").arg(driverTarget_));
+        reportError(QStringLiteral("驱动打印失败：无法在“%1”上开始打印作业").arg(driverTarget_));
         return;
     }
     const int dpi = printer.resolution();
-    painter.drawImage(QRect(0, 0, page.width() * dpi / ::PageImage::kDotsPerInch,
-                            page.height() * dpi / ::PageImage::kDotsPerInch),
+    painter.drawImage(QRect(0, 0, page.width() * dpi / PageImage::kDotsPerInch,
+                            page.height() * dpi / PageImage::kDotsPerInch),
                       page);
     if (!painter.end())
-        notifyError(QStringLiteral("驱动打印失败：打印作业“%1”没有完成").arg(driverTarget_));
+        reportError(QStringLiteral("驱动打印失败：打印作业“%1”没有完成").arg(driverTarget_));
 }
 
-void PrintEngine::setPaperSize(TPaperSize paper) {
-    if (paper == TPaperSize::Custom) {
+void PrintEngine::setPaperSize(PaperSize paper) {
+    if (paper == PaperSize::Custom) {
         paperSize_ = paper;
         return;
     }
     const QSize size =
-        paper == TPaperSize::Default ? printerPaperTenths(driverTarget_) : PaperSizeTenths(paper);
+        paper == PaperSize::Default ? printerPaperTenths(driverTarget_) : PaperSizeTenths(paper);
     paperSize_ = paper;
     paperWidth_ = size.width();
     paperHeight_ = size.height();
 }
 
 void PrintEngine::setPaperWidth(int tenths) {
-    if (paperSize_ == TPaperSize::Custom)
+    if (paperSize_ == PaperSize::Custom)
         paperWidth_ = tenths;
 }
 
 void PrintEngine::setPaperHeight(int tenths) {
-    if (paperSize_ == TPaperSize::Custom)
+    if (paperSize_ == PaperSize::Custom)
         paperHeight_ = tenths;
 }
 
-void PrintEngine::notifyError(const QString& text) const {
-    notices_(kNoticeError, text);
+void PrintEngine::reportError(const QString& text) const {
+    if (errors_)
+        errors_(text);
 }

@@ -23,16 +23,16 @@ QToolButton* toolButton(const QString& text, QWidget* parent) {
 PrintPreviewDialog::PrintPreviewDialog(PrintEngine& engine, QWidget* parent)
     : QDialog(parent),
       engine_(engine),
-      scrollBox_(new QScrollArea(this)),
-      image_(new QLabel),
+      scrollArea_(new QScrollArea(this)),
+      pageLabel_(new QLabel),
       printButton_(toolButton(QStringLiteral("打印"), this)),
       zoomInButton_(toolButton(QStringLiteral("放大显示"), this)),
       zoomOutButton_(toolButton(QStringLiteral("缩小显示"), this)),
       closeButton_(toolButton(QStringLiteral("关闭"), this)) {
     setWindowTitle(QStringLiteral("打印预览"));
-    image_->setObjectName(QStringLiteral("Image1"));
-    scrollBox_->setWidget(image_);
-    scrollBox_->setBackgroundRole(QPalette::Dark);
+    pageLabel_->setObjectName(QStringLiteral("pageLabel"));
+    scrollArea_->setWidget(pageLabel_);
+    scrollArea_->setBackgroundRole(QPalette::Dark);
 
     auto* toolBar = new QHBoxLayout;
     for (QToolButton* button : {printButton_, zoomInButton_, zoomOutButton_, closeButton_})
@@ -40,48 +40,48 @@ PrintPreviewDialog::PrintPreviewDialog(PrintEngine& engine, QWidget* parent)
     toolBar->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(toolBar);
-    layout->addWidget(scrollBox_);
+    layout->addWidget(scrollArea_);
 
-    connect(printButton_, &QToolButton::clicked, this, &PrintPreviewDialog::PrintButtonClick);
-    connect(zoomInButton_, &QToolButton::clicked, this, &PrintPreviewDialog::ZoomInButtonClick);
-    connect(zoomOutButton_, &QToolButton::clicked, this, &PrintPreviewDialog::ZoomOutButtonClick);
+    connect(printButton_, &QToolButton::clicked, this, &PrintPreviewDialog::printPage);
+    connect(zoomInButton_, &QToolButton::clicked, this, &PrintPreviewDialog::zoomIn);
+    connect(zoomOutButton_, &QToolButton::clicked, this, &PrintPreviewDialog::zoomOut);
     connect(closeButton_, &QToolButton::clicked, this, &QDialog::reject);
-    RenderPage();
+    showPage();
 }
 
-void PrintPreviewDialog::RenderPage() {
+void PrintPreviewDialog::showPage() {
     zoom_.reset();
     showAtZoom();
 }
 
 void PrintPreviewDialog::showAtZoom() {
-    const QImage& page = engine_.PageImage();
+    const QImage& page = engine_.pageImage();
     printButton_->setEnabled(!page.isNull());
     zoomInButton_->setEnabled(!page.isNull() && zoom_.canZoomIn(page.size()));
     zoomOutButton_->setEnabled(!page.isNull() && zoom_.canZoomOut());
     if (page.isNull()) {
-        image_->setText(QStringLiteral("没有可预览的页面"));
-        image_->adjustSize();
+        pageLabel_->setText(QStringLiteral("没有可预览的页面"));
+        pageLabel_->adjustSize();
         return;
     }
-    image_->setPixmap(QPixmap::fromImage(page.scaled(zoom_.scaled(page.size()))));
-    image_->adjustSize();
-    scrollBox_->horizontalScrollBar()->setValue(0);
-    scrollBox_->verticalScrollBar()->setValue(0);
+    pageLabel_->setPixmap(QPixmap::fromImage(page.scaled(zoom_.scaled(page.size()))));
+    pageLabel_->adjustSize();
+    scrollArea_->horizontalScrollBar()->setValue(0);
+    scrollArea_->verticalScrollBar()->setValue(0);
 }
 
-void PrintPreviewDialog::PrintButtonClick() {
-    engine_.SelectDriverPrinter();
-    engine_.PrintPageByDriver();
+void PrintPreviewDialog::printPage() {
+    engine_.selectDriverPrinter();
+    engine_.printPageByDriver();
     accept();
 }
 
-void PrintPreviewDialog::ZoomInButtonClick() {
-    zoom_.zoomIn(engine_.PageImage().size());
+void PrintPreviewDialog::zoomIn() {
+    zoom_.zoomIn(engine_.pageImage().size());
     showAtZoom();
 }
 
-void PrintPreviewDialog::ZoomOutButtonClick() {
+void PrintPreviewDialog::zoomOut() {
     zoom_.zoomOut();
     showAtZoom();
 }

@@ -16,26 +16,26 @@ class PrintPreviewDialog : public QDialog {
   public:
     explicit PrintPreviewDialog(PrintEngine& engine, QWidget* parent = nullptr);
 
-    QLabel* Image1() const { return image_; }
-    QToolButton* PrintButton() const { return printButton_; }
-    QToolButton* ZoomInButton() const { return zoomInButton_; }
-    QToolButton* ZoomOutButton() const { return zoomOutButton_; }
-    QToolButton* CloseButton() const { return closeButton_; }
+    QLabel* pageLabel() const { return pageLabel_; }
+    QToolButton* printButton() const { return printButton_; }
+    QToolButton* zoomInButton() const { return zoomInButton_; }
+    QToolButton* zoomOutButton() const { return zoomOutButton_; }
+    QToolButton* closeButton() const { return closeButton_; }
     double zoom() const { return zoom_.factor(); }
 
     // Shows the engine's current page again at zoom 1.
-    void RenderPage();
+    void showPage();
 
   private:
-    void PrintButtonClick();
-    void ZoomInButtonClick();
-    void ZoomOutButtonClick();
+    void printPage();
+    void zoomIn();
+    void zoomOut();
     void showAtZoom();
 
     PrintEngine& engine_;
     PreviewZoom zoom_;
-    QScrollArea* scrollBox_;
-    QLabel* image_;
+    QScrollArea* scrollArea_;
+    QLabel* pageLabel_;
     QToolButton* printButton_;
     QToolButton* zoomInButton_;
     QToolButton* zoomOutButton_;

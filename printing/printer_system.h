@@ -8,10 +8,10 @@
 class PrinterSystem {
   public:
     virtual ~PrinterSystem() = default;
-    virtual QStringList Printers() const = 0;
+    virtual QStringList printers() const = 0;
     // The default printer, or "" when there is none.
-    virtual QString DefaultPrinter() const = 0;
+    virtual QString defaultPrinter() const = 0;
     // Queues the bytes as one raw job (no filtering) titled `title`; returns "" when the job was
     // accepted, else what failed.
-    virtual QString SubmitRawJob(const QString& printer, const QString& title, const QByteArray& bytes) = 0;
+    virtual QString submitRawJob(const QString& printer, const QString& title, const QByteArray& bytes) = 0;
 };

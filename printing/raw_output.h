@@ -9,8 +9,9 @@
 
 class OutputTargets;
 
-// Shows a corner notice of a kind (0 error) with a text; the engine's way to reach the person.
-using NoticeSink = std::function<void(int kind, const QString& text)>;
+// Receives what failed while printing, in the words shown to the person; the client shows it
+// as an error notice.
+using PrintErrorSink = std::function<void(const QString& text)>;
 
 // The raw output buffer: printer bytes collect here and go out once writing has paused for
 // kFlushIdleMillis, or when the next page starts on a printer (each page its own job), or when
@@ -20,7 +21,7 @@ class RawOutput {
     static constexpr int kFlushIdleMillis = 300;
     static constexpr const char* kRawJobTitle = "PagePrint";
 
-    RawOutput(const OutputTargets& targets, std::unique_ptr<IdleTimer> timer, NoticeSink notices);
+    RawOutput(const OutputTargets& targets, std::unique_ptr<IdleTimer> timer, PrintErrorSink errors);
     ~RawOutput();
     RawOutput(const RawOutput&) = delete;
     RawOutput& operator=(const RawOutput&) = delete;
@@ -30,10 +31,10 @@ class RawOutput {
 
     // Appends the bytes and restarts the idle countdown; when a page is done and the target is
     // a printer, the finished page is sent first.
-    void Write(const QByteArray& bytes);
+    void write(const QByteArray& bytes);
     // Sends the buffer to the target and empties it, whether or not sending worked; a failure
-    // becomes an error notice.
-    void Flush();
+    // goes to the error sink.
+    void flush();
 
     void setPageDone(bool done) { pageDone_ = done; }
     bool pageDone() const { return pageDone_; }
@@ -42,7 +43,7 @@ class RawOutput {
   private:
     const OutputTargets& targets_;
     std::unique_ptr<IdleTimer> timer_;
-    NoticeSink notices_;
+    PrintErrorSink errors_;
     QString target_;
     QByteArray buffer_;
     bool pageDone_ = false;

@@ -1,7 +1,9 @@
 #include "printing/tickets_print_command.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -10,7 +12,6 @@
 #include "printing/escp.h"
 #include "printing/page_item.h"
 #include "printing/print_engine.h"
-#include "shell/settings.h"
 
 namespace {
 
@@ -29,6 +30,19 @@ const QString kUsage = QStringLiteral(
     "3 Code 128 C, 4 Codabar, 5 EAN-13, 6 EAN-8, 7 UPC-A\n"
     "--printer and --port send the page as 24-pin ESC/P; --pdf prints it through the driver path;\n"
     "ports map to device files with PrinterPorts/LPT1 ... in the workstation settings (or --settings)\n");
+
+// The workstation settings file of the client, where the port devices are mapped.
+QString workstationSettingsFile() {
+    return QDir::homePath() + QStringLiteral("/.config/Nuvex/Tickets.conf");
+}
+
+// The port devices as a settings file maps them, read when a port is opened.
+PortDeviceLookup portDevicesIn(const QString& settingsFile) {
+    auto settings = std::make_shared<QSettings>(settingsFile, QSettings::IniFormat);
+    return [settings](const QString& port) {
+        return settings->value(OutputTargets::portSettingKey(port)).toString();
+    };
+}
 
 const QStringList kPageOutputs{QStringLiteral("png"),       QStringLiteral("escp24"),
                                QStringLiteral("escp9fine"), QStringLiteral("escp9fast"),
@@ -95,14 +109,15 @@ class Invocation {
         const std::optional<int> height = number("height", 60, 1);
         if (!type || !module || !height)
             return bad(problem_);
-        if (*type > 7)
+        const std::optional<Symbology> symbology = SymbologyFromNumber(*type);
+        if (!symbology)
             return bad(QStringLiteral("--type must be 1 to 7"));
         if (!parser_.isSet(QStringLiteral("data")))
             return bad(QStringLiteral("--data is required"));
         if (!parser_.isSet(QStringLiteral("png")))
             return bad(QStringLiteral("--png is required"));
-        const QImage symbol = RenderBarcode(SymbologyFromBarId(*type), parser_.value(QStringLiteral("data")),
-                                            *height, *module, kBlackColour);
+        const QImage symbol =
+            RenderBarcode(*symbology, parser_.value(QStringLiteral("data")), *height, *module, kBlackColour);
         return savePng(symbol, parser_.value(QStringLiteral("png")));
     }
 
@@ -141,61 +156,60 @@ class Invocation {
                 return bad(error);
             items.push_back(*item);
         }
-        std::unique_ptr<Settings> settings;
-        if (parser_.isSet(QStringLiteral("settings"))) {
-            settings = std::make_unique<Settings>(parser_.value(QStringLiteral("settings")));
-        } else if (*output == u"port") {
-            settings = std::make_unique<Settings>();
+        PrintEngineServices services;
+        if (*output == u"port") {
+            services.portDevices = portDevicesIn(parser_.isSet(QStringLiteral("settings"))
+                                                     ? parser_.value(QStringLiteral("settings"))
+                                                     : workstationSettingsFile());
         }
         bool outputFailed = false;
-        PrintAtOnceServices services;
-        services.settings = settings.get();
-        services.notices = [this, &outputFailed](int, const QString& text) {
-            outputFailed = true;
-            errors_ << "tickets-print: " << text << "\n";
-        };
-        PrintEngine engine(nullptr, std::move(services));
+        PrintEngine engine(
+            [this, &outputFailed](const QString& text) {
+                outputFailed = true;
+                errors_ << "tickets-print: " << text << "\n";
+            },
+            std::move(services));
         if (parser_.isSet(QStringLiteral("font")))
             engine.setFontName(parser_.value(QStringLiteral("font")));
         const bool toDriver = *output == u"png" || *output == u"pdf";
-        engine.NewPage(*width, *height);
+        engine.newPage(*width, *height);
         for (const PageItem& item : items)
             DrawPageItem(engine, item, toDriver ? kBlackColour : kInkColour);
         const QString target = parser_.value(*output);
         if (*output == u"png")
-            return savePng(engine.PageImage(), target);
+            return savePng(engine.pageImage(), target);
         if (*output == u"pdf")
             return printPdf(engine, target, *width, *height, outputFailed);
         if (*output == u"printer" || *output == u"port")
             return printRaw(engine, *output, target, outputFailed);
-        return writeEscp(engine.PageImage(), *output, target);
+        return writeEscp(engine.pageImage(), *output, target);
     }
 
     int printPdf(PrintEngine& engine, const QString& file, int width, int height, const bool& outputFailed) {
         if (!file.startsWith(u'/'))
             return bad(QStringLiteral("--pdf needs an absolute path"));
-        engine.setUsePrinter(file);
-        engine.SelectDriverPrinter();
-        engine.setPaperSize(TPaperSize::Custom);
+        engine.setOutputTarget(file);
+        engine.selectDriverPrinter();
+        engine.setPaperSize(PaperSize::Custom);
         engine.setPaperWidth(width);
         engine.setPaperHeight(height);
-        engine.PrintPageByDriver();
+        engine.printPageByDriver();
         return outputFailed ? kOutputFailed : kDone;
     }
 
     int printRaw(PrintEngine& engine, const QString& output, const QString& target,
                  const bool& outputFailed) {
-        if (output == u"printer" && !engine.DriverPrinters().contains(target)) {
+        if (output == u"printer" && !engine.installedPrinters().contains(target)) {
             return bad(QStringLiteral("\"%1\" is not an installed printer (installed: %2)")
-                           .arg(target, engine.DriverPrinters().join(QStringLiteral(", "))));
+                           .arg(target, engine.installedPrinters().join(QStringLiteral(", "))));
         }
-        if (output == u"port" && !PrintEngine::Ports().contains(target, Qt::CaseInsensitive)) {
+        if (output == u"port" && !PrintEngine::portNames().contains(target, Qt::CaseInsensitive)) {
             return bad(QStringLiteral("--port must be one of %1")
-                           .arg(PrintEngine::Ports().join(QStringLiteral(", "))));
+                           .arg(PrintEngine::portNames().join(QStringLiteral(", "))));
         }
-        engine.setUsePrinter(output == u"port" ? target.toUpper() : target);
-        engine.SendPage24Pin();
-        engine.FlushRaw();
+        engine.setOutputTarget(output == u"port" ? target.toUpper() : target);
+        engine.sendPage24Pin();
+        engine.flushRaw();
         return outputFailed ? kOutputFailed : kDone;
     }
 

@@ -119,11 +119,12 @@ TEST(Ean, QuietZonesGuardsAndLength) {
               BarcodeModules(Symbology::Ean13, u"003600029145"));
 }
 
-TEST(BarId, OutsideOneToSevenMeansCode39) {
-    EXPECT_EQ(SymbologyFromBarId(3), Symbology::Code128C);
-    EXPECT_EQ(SymbologyFromBarId(7), Symbology::UpcA);
-    for (int barId : {0, 8, 255, -1})
-        EXPECT_EQ(SymbologyFromBarId(barId), Symbology::Code39) << barId;
+TEST(SymbologyFromNumber, OneToSevenOnly) {
+    EXPECT_EQ(SymbologyFromNumber(1), Symbology::Code39);
+    EXPECT_EQ(SymbologyFromNumber(3), Symbology::Code128C);
+    EXPECT_EQ(SymbologyFromNumber(7), Symbology::UpcA);
+    for (int number : {0, 8, 255, -1})
+        EXPECT_EQ(SymbologyFromNumber(number), std::nullopt) << number;
 }
 
 }  // namespace

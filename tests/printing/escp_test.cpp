@@ -107,10 +107,10 @@ TEST(Escp24Pin, OnlyTheInkColourPrints) {
 TEST(Escp24Pin, TicketWithBlankBandsPrintsAsThePage) {
     // Text at the top, a bar code at the bottom and blank bands between them.
     PageImage ticket;
-    ticket.NewPage(1200, 600);
-    ticket.DrawText(60, 20, kInkColour, QStringLiteral("宋体"), QStringLiteral("深圳   全票 75元"), 1, 12);
-    ticket.DrawBarcode(60, 480, 40, 2, kInkColour, QStringLiteral("ATU800301"), Symbology::Code39);
-    const QImage& page = ticket.Image();
+    ticket.newPage(1200, 600);
+    ticket.drawText(60, 20, kInkColour, QStringLiteral("宋体"), QStringLiteral("深圳   全票 75元"), 1, 12);
+    ticket.drawBarcode(60, 480, 40, 2, kInkColour, QStringLiteral("ATU800301"), Symbology::Code39);
+    const QImage& page = ticket.image();
     const int bands = page.height() / 24;
 
     EscpPrinterSimulation printer;

@@ -62,14 +62,14 @@ struct RawJob {
 // Installed printers that record their raw jobs instead of printing them.
 class FakePrinterSystem final : public PrinterSystem {
   public:
-    QStringList printers;
-    QString defaultPrinter;
+    QStringList installed;
+    QString defaultName;
     QString failure;
     std::vector<RawJob> jobs;
 
-    QStringList Printers() const override { return printers; }
-    QString DefaultPrinter() const override { return defaultPrinter; }
-    QString SubmitRawJob(const QString& printer, const QString& title, const QByteArray& bytes) override {
+    QStringList printers() const override { return installed; }
+    QString defaultPrinter() const override { return defaultName; }
+    QString submitRawJob(const QString& printer, const QString& title, const QByteArray& bytes) override {
         if (!failure.isEmpty())
             return failure;
         jobs.push_back({printer, title, bytes});

@@ -3,39 +3,33 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QTemporaryDir>
 
 #include "printing/cups_printer_system.h"
 #include "printing/escp.h"
-#include "shell/notice.h"
-#include "shell/settings.h"
 #include "tests/printing/fake_print_services.h"
 #include "tests/support/qt_print.h"
 
 namespace {
 
-struct Notice {
-    int kind;
-    QString text;
-};
-
 // An engine on a fake clock and fake printers, with port LPT2 mapped to a file.
-class PrintAtOnceTest : public testing::Test {
+class PrintEngineTest : public testing::Test {
   protected:
-    PrintAtOnceTest() : settings(folder.filePath(QStringLiteral("Tickets.conf"))) {
-        printers.printers = {QStringLiteral("Counter-24pin"), QStringLiteral("Office-Laser")};
-        printers.defaultPrinter = QStringLiteral("Office-Laser");
-        settings.setLocalValue(OutputTargets::PortSettingKey(QStringLiteral("LPT2")), portFile());
+    PrintEngineTest() {
+        printers.installed = {QStringLiteral("Counter-24pin"), QStringLiteral("Office-Laser")};
+        printers.defaultName = QStringLiteral("Office-Laser");
+        portDevices.insert(QStringLiteral("LPT2"), portFile());
     }
 
     std::unique_ptr<PrintEngine> makeEngine() {
-        PrintAtOnceServices services;
+        PrintEngineServices services;
         services.printers = &printers;
-        services.settings = &settings;
+        services.portDevices = [this](const QString& port) { return portDevices.value(port); };
         services.flushTimer = std::make_unique<FakeIdleTimer>(clock, RawOutput::kFlushIdleMillis);
-        services.notices = [this](int kind, const QString& text) { notices.push_back({kind, text}); };
-        return std::make_unique<PrintEngine>(nullptr, std::move(services));
+        return std::make_unique<PrintEngine>([this](const QString& text) { errors << text; },
+                                             std::move(services));
     }
 
     QString portFile() const { return folder.filePath(QStringLiteral("lpt2.out")); }
@@ -46,88 +40,86 @@ class PrintAtOnceTest : public testing::Test {
     }
 
     QTemporaryDir folder;
-    Settings settings;
+    QHash<QString, QString> portDevices;
     FakeClock clock;
     FakePrinterSystem printers;
-    std::vector<Notice> notices;
+    QStringList errors;
 };
 
-TEST_F(PrintAtOnceTest, StartsOnTheDefaultPrinterWithItsPrinterList) {
+TEST_F(PrintEngineTest, StartsOnTheDefaultPrinterWithItsPrinterList) {
     auto engine = makeEngine();
-    EXPECT_EQ(engine->UsePrinter(), u"Office-Laser");
-    EXPECT_EQ(engine->DriverPrinters(), printers.printers);
-    EXPECT_EQ(engine->FontName(), u"宋体");
-    EXPECT_EQ(engine->BarId(), 1);
-    EXPECT_EQ(PrintEngine::Ports(), (QStringList{"LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3"}));
+    EXPECT_EQ(engine->outputTarget(), u"Office-Laser");
+    EXPECT_EQ(engine->installedPrinters(), printers.installed);
+    EXPECT_EQ(engine->fontName(), u"宋体");
+    EXPECT_EQ(engine->barcodeSymbology(), Symbology::Code39);
+    EXPECT_EQ(PrintEngine::portNames(), (QStringList{"LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3"}));
 }
 
 TEST(OutputTargets, PortsMapToDeviceFilesUnlessTheWorkstationSaysOtherwise) {
     const std::pair<const char*, const char*> defaults[] = {
         {"LPT1", "/dev/lp0"}, {"LPT3", "/dev/lp2"}, {"COM1", "/dev/ttyS0"}, {"com3", "/dev/ttyS2"}};
     FakePrinterSystem printers;
-    const OutputTargets unmapped(printers, nullptr);
+    const OutputTargets unmapped(printers, {});
     for (auto [port, device] : defaults)
-        EXPECT_EQ(unmapped.PortDevice(QString::fromLatin1(port)), QString::fromLatin1(device));
+        EXPECT_EQ(unmapped.portDevice(QString::fromLatin1(port)), QString::fromLatin1(device));
 
-    QTemporaryDir folder;
-    Settings settings(folder.filePath(QStringLiteral("Tickets.conf")));
-    settings.setLocalValue(OutputTargets::PortSettingKey(QStringLiteral("lpt1")),
-                           QStringLiteral("/dev/usb/lp0"));
-    const OutputTargets mapped(printers, &settings);
-    EXPECT_EQ(mapped.PortDevice(QStringLiteral("LPT1")), u"/dev/usb/lp0");
-    EXPECT_EQ(mapped.PortDevice(QStringLiteral("LPT2")), u"/dev/lp1");
-    EXPECT_EQ(mapped.KindOf(QStringLiteral("lpt2")), OutputTargets::Kind::Port);
-    EXPECT_EQ(mapped.KindOf(QStringLiteral("/tmp/ticket.prn")), OutputTargets::Kind::Path);
-    EXPECT_EQ(mapped.KindOf(QStringLiteral("Somewhere")), OutputTargets::Kind::Unknown);
+    // The lookup is asked with the upper-case port name; what it leaves unmapped keeps its default.
+    const OutputTargets mapped(printers, [](const QString& port) {
+        return port == u"LPT1" ? QStringLiteral("/dev/usb/lp0") : QString();
+    });
+    EXPECT_EQ(mapped.portDevice(QStringLiteral("lpt1")), u"/dev/usb/lp0");
+    EXPECT_EQ(mapped.portDevice(QStringLiteral("LPT2")), u"/dev/lp1");
+    EXPECT_EQ(mapped.kindOf(QStringLiteral("lpt2")), OutputTargets::Kind::Port);
+    EXPECT_EQ(mapped.kindOf(QStringLiteral("/tmp/ticket.prn")), OutputTargets::Kind::Path);
+    EXPECT_EQ(mapped.kindOf(QStringLiteral("Somewhere")), OutputTargets::Kind::Unknown);
 }
 
 TEST(CupsPrinterSystem, JobForAPrinterThatDoesNotExistIsRefusedWithAReason) {
     CupsPrinterSystem cups;
     const QString missing = QStringLiteral("No-Such-Printer-For-Tickets");
-    ASSERT_FALSE(cups.Printers().contains(missing));
-    EXPECT_FALSE(cups.SubmitRawJob(missing, QStringLiteral("PagePrint"), "\r").isEmpty());
+    ASSERT_FALSE(cups.printers().contains(missing));
+    EXPECT_FALSE(cups.submitRawJob(missing, QStringLiteral("PagePrint"), "\r").isEmpty());
 }
 
-TEST_F(PrintAtOnceTest, NoInstalledPrinterIsNotFatalAndPortsStillWork) {
-    printers.printers.clear();
-    printers.defaultPrinter.clear();
+TEST_F(PrintEngineTest, NoInstalledPrinterIsNotFatalAndPortsStillWork) {
+    printers.installed.clear();
+    printers.defaultName.clear();
     auto engine = makeEngine();
-    EXPECT_EQ(engine->UsePrinter(), u"LPT1");
-    engine->setUsePrinter(QStringLiteral("LPT2"));
-    engine->FeedPaper(24);
+    EXPECT_EQ(engine->outputTarget(), u"LPT1");
+    engine->setOutputTarget(QStringLiteral("LPT2"));
+    engine->feedPaper(24);
     clock.advance(RawOutput::kFlushIdleMillis);
     EXPECT_EQ(portBytes(), EscpFeedPaper(24));
 
-    engine->NewPage(100, 100);
-    engine->PrintPageByDriver();
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].kind, kNoticeError);
-    EXPECT_TRUE(notices[0].text.contains(u"没有安装打印机")) << notices[0].text.toStdString();
+    engine->newPage(100, 100);
+    engine->printPageByDriver();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(u"没有安装打印机")) << errors[0].toStdString();
 }
 
-TEST_F(PrintAtOnceTest, PortOutputGoesOut300MillisecondsAfterTheLastWrite) {
+TEST_F(PrintEngineTest, PortOutputGoesOut300MillisecondsAfterTheLastWrite) {
     auto engine = makeEngine();
-    engine->setUsePrinter(QStringLiteral("LPT2"));
-    engine->WriteRaw("first");
+    engine->setOutputTarget(QStringLiteral("LPT2"));
+    engine->writeRaw("first");
     clock.advance(299);
     EXPECT_EQ(portBytes(), QByteArray());
     // A page done on a port does not split the output: it waits for the pause.
     engine->setPageDone(true);
-    engine->WriteRaw("second");
+    engine->writeRaw("second");
     clock.advance(299);
     EXPECT_EQ(portBytes(), QByteArray());
     clock.advance(1);
     EXPECT_EQ(portBytes(), QByteArray("firstsecond"));
-    EXPECT_TRUE(engine->RawBuffer().isEmpty());
-    EXPECT_FALSE(engine->PageDone());
-    EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(engine->rawBuffer().isEmpty());
+    EXPECT_FALSE(engine->pageDone());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
-TEST_F(PrintAtOnceTest, EachPageOnAPrinterIsItsOwnRawJob) {
+TEST_F(PrintEngineTest, EachPageOnAPrinterIsItsOwnRawJob) {
     auto engine = makeEngine();
-    engine->setUsePrinter(QStringLiteral("Counter-24pin"));
+    engine->setOutputTarget(QStringLiteral("Counter-24pin"));
     for (const char* page : {"page one", "page two", "page three"}) {
-        engine->WriteRaw(page);
+        engine->writeRaw(page);
         engine->setPageDone(true);
     }
     // The first two went out when the next page started; the last waits for the pause.
@@ -141,14 +133,13 @@ TEST_F(PrintAtOnceTest, EachPageOnAPrinterIsItsOwnRawJob) {
     EXPECT_EQ(printers.jobs[1].bytes, QByteArray("page two"));
 }
 
-TEST_F(PrintAtOnceTest, FailuresEmptyTheBufferAndSayWhatFailed) {
+TEST_F(PrintEngineTest, FailuresEmptyTheBufferAndSayWhatFailed) {
     struct Case {
         QString target;
         QString failure;
         QString mentioned;
     };
-    settings.setLocalValue(OutputTargets::PortSettingKey(QStringLiteral("COM3")),
-                           folder.filePath(QStringLiteral("missing/ttyS2")));
+    portDevices.insert(QStringLiteral("COM3"), folder.filePath(QStringLiteral("missing/ttyS2")));
     const Case cases[] = {
         {QStringLiteral("COM3"), {}, QStringLiteral("missing/ttyS2")},
         {QStringLiteral("Counter-24pin"), QStringLiteral("printer is stopped"),
@@ -156,71 +147,69 @@ TEST_F(PrintAtOnceTest, FailuresEmptyTheBufferAndSayWhatFailed) {
         {QStringLiteral("NoSuchPrinter"), {}, QStringLiteral("NoSuchPrinter")},
     };
     for (const Case& c : cases) {
-        notices.clear();
+        errors.clear();
         printers.failure = c.failure;
         auto engine = makeEngine();
-        engine->setUsePrinter(c.target);
-        engine->WriteRaw("ticket");
-        engine->FlushRaw();
-        EXPECT_TRUE(engine->RawBuffer().isEmpty()) << c.target.toStdString();
-        ASSERT_EQ(notices.size(), 1u) << c.target.toStdString();
-        EXPECT_EQ(notices[0].kind, kNoticeError);
-        EXPECT_TRUE(notices[0].text.contains(c.target)) << notices[0].text.toStdString();
-        EXPECT_TRUE(notices[0].text.contains(c.mentioned)) << notices[0].text.toStdString();
+        engine->setOutputTarget(c.target);
+        engine->writeRaw("ticket");
+        engine->flushRaw();
+        EXPECT_TRUE(engine->rawBuffer().isEmpty()) << c.target.toStdString();
+        ASSERT_EQ(errors.size(), 1) << c.target.toStdString();
+        EXPECT_TRUE(errors[0].contains(c.target)) << errors[0].toStdString();
+        EXPECT_TRUE(errors[0].contains(c.mentioned)) << errors[0].toStdString();
     }
 }
 
-TEST_F(PrintAtOnceTest, BufferIsFlushedWhenTheEngineIsDestroyed) {
+TEST_F(PrintEngineTest, BufferIsFlushedWhenTheEngineIsDestroyed) {
     auto engine = makeEngine();
-    engine->setUsePrinter(QStringLiteral("LPT2"));
-    engine->WriteRaw("last ticket");
+    engine->setOutputTarget(QStringLiteral("LPT2"));
+    engine->writeRaw("last ticket");
     engine.reset();
     EXPECT_EQ(portBytes(), QByteArray("last ticket"));
 }
 
-TEST_F(PrintAtOnceTest, SentPageIsTheEncodedImageAndPage90TurnsItOnce) {
+TEST_F(PrintEngineTest, SentPageIsTheEncodedImageAndATurnedPageIsTurnedOnce) {
     auto engine = makeEngine();
-    engine->setUsePrinter(QStringLiteral("LPT2"));
-    engine->NewPage(400, 100);
-    engine->DrawBox(0, 0, 399, 99, kInkColour);
-    engine->SetUnidirectional(true);
-    engine->setPage90(true);
-    engine->SendPage24Pin();
-    EXPECT_FALSE(engine->Page90());
-    engine->SendPage9PinFast();
+    engine->setOutputTarget(QStringLiteral("LPT2"));
+    engine->newPage(400, 100);
+    engine->drawBox(0, 0, 399, 99, kInkColour);
+    engine->setUnidirectional(true);
+    engine->setPageTurned(true);
+    engine->sendPage24Pin();
+    EXPECT_FALSE(engine->pageTurned());
+    engine->sendPage9PinFast();
     clock.advance(RawOutput::kFlushIdleMillis);
-    const QImage& page = engine->PageImage();
+    const QImage& page = engine->pageImage();
     EXPECT_EQ(portBytes(), EscpUnidirectional(true) +
                                EscpPage24Pin(page.transformed(QTransform().rotate(90)), kInkColour) +
                                EscpPage9PinFast(page, kInkColour));
 }
 
-TEST_F(PrintAtOnceTest, SendingWithoutAPageIsReported) {
+TEST_F(PrintEngineTest, SendingWithoutAPageIsReported) {
     auto engine = makeEngine();
-    engine->SendPage24Pin();
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].kind, kNoticeError);
-    EXPECT_TRUE(engine->RawBuffer().isEmpty());
+    engine->sendPage24Pin();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(engine->rawBuffer().isEmpty());
 }
 
-TEST_F(PrintAtOnceTest, DriverPrintingToAFileWritesAPdfTitledPzDriverDoc) {
+TEST_F(PrintEngineTest, DriverPrintingToAFileWritesAPdfTitledPzDriverDoc) {
     auto engine = makeEngine();
     const QString pdf = folder.filePath(QStringLiteral("ticket.pdf"));
-    engine->setUsePrinter(pdf);
-    engine->SelectDriverPrinter();
-    EXPECT_EQ(engine->DriverTarget(), pdf);
-    engine->setPaperSize(TPaperSize::Custom);
+    engine->setOutputTarget(pdf);
+    engine->selectDriverPrinter();
+    EXPECT_EQ(engine->driverTarget(), pdf);
+    engine->setPaperSize(PaperSize::Custom);
     engine->setPaperHeight(300);
     engine->setPaperWidth(1200);
-    engine->NewPage(1200, 300);
-    engine->DrawText(100, 50, kBlackColour, QStringLiteral("宋体"), QStringLiteral("深圳 全票"), 0, 12);
-    engine->setPage90(true);
-    engine->PrintPageByDriver();
-    EXPECT_TRUE(notices.empty());
-    EXPECT_FALSE(engine->Page90());
+    engine->newPage(1200, 300);
+    engine->drawText(100, 50, kBlackColour, QStringLiteral("宋体"), QStringLiteral("深圳 全票"), 0, 12);
+    engine->setPageTurned(true);
+    engine->printPageByDriver();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_FALSE(engine->pageTurned());
     // The turned page goes on turned paper.
-    EXPECT_EQ(engine->PaperWidth(), 300);
-    EXPECT_EQ(engine->PaperHeight(), 1200);
+    EXPECT_EQ(engine->paperWidth(), 300);
+    EXPECT_EQ(engine->paperHeight(), 1200);
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -232,64 +221,63 @@ TEST_F(PrintAtOnceTest, DriverPrintingToAFileWritesAPdfTitledPzDriverDoc) {
     EXPECT_TRUE(bytes.contains(title));
 }
 
-TEST_F(PrintAtOnceTest, SelectDriverPrinterLeavesPortsAloneAndFallsBackToTheDefault) {
+TEST_F(PrintEngineTest, SelectDriverPrinterLeavesPortsAloneAndFallsBackToTheDefault) {
     auto engine = makeEngine();
-    engine->setUsePrinter(QStringLiteral("Counter-24pin"));
-    engine->SelectDriverPrinter();
-    EXPECT_EQ(engine->DriverTarget(), u"Counter-24pin");
-    engine->setUsePrinter(QStringLiteral("LPT1"));
-    engine->SelectDriverPrinter();
-    EXPECT_EQ(engine->DriverTarget(), u"Counter-24pin");
-    engine->setUsePrinter(QStringLiteral("Gone"));
-    engine->SelectDriverPrinter();
-    EXPECT_EQ(engine->DriverTarget(), u"Office-Laser");
+    engine->setOutputTarget(QStringLiteral("Counter-24pin"));
+    engine->selectDriverPrinter();
+    EXPECT_EQ(engine->driverTarget(), u"Counter-24pin");
+    engine->setOutputTarget(QStringLiteral("LPT1"));
+    engine->selectDriverPrinter();
+    EXPECT_EQ(engine->driverTarget(), u"Counter-24pin");
+    engine->setOutputTarget(QStringLiteral("Gone"));
+    engine->selectDriverPrinter();
+    EXPECT_EQ(engine->driverTarget(), u"Office-Laser");
 }
 
-TEST_F(PrintAtOnceTest, PaperSizeRules) {
+TEST_F(PrintEngineTest, PaperSizeRules) {
     auto engine = makeEngine();
-    engine->setPaperSize(TPaperSize::A4);
+    engine->setPaperSize(PaperSize::A4);
     engine->setPaperWidth(1000);
-    EXPECT_EQ(QSize(engine->PaperWidth(), engine->PaperHeight()), QSize(2100, 2970));
-    engine->setPaperSize(TPaperSize::K32BigT);
-    EXPECT_EQ(QSize(engine->PaperWidth(), engine->PaperHeight()), QSize(2030, 1400));
-    engine->setPaperSize(TPaperSize::Custom);
-    EXPECT_EQ(QSize(engine->PaperWidth(), engine->PaperHeight()), QSize(2030, 1400));
+    EXPECT_EQ(QSize(engine->paperWidth(), engine->paperHeight()), QSize(2100, 2970));
+    engine->setPaperSize(PaperSize::K32BigTurned);
+    EXPECT_EQ(QSize(engine->paperWidth(), engine->paperHeight()), QSize(2030, 1400));
+    engine->setPaperSize(PaperSize::Custom);
+    EXPECT_EQ(QSize(engine->paperWidth(), engine->paperHeight()), QSize(2030, 1400));
     engine->setPaperWidth(1800);
     engine->setPaperHeight(1400);
-    EXPECT_EQ(QSize(engine->PaperWidth(), engine->PaperHeight()), QSize(1800, 1400));
-    EXPECT_EQ(PaperSizeNames().size(), static_cast<int>(TPaperSize::Custom) + 1);
-    EXPECT_EQ(PaperSizeNames().indexOf(QStringLiteral("B5T")), static_cast<int>(TPaperSize::B5T));
-    EXPECT_EQ(PaperSizeTenths(TPaperSize::B5T), QSize(2570, 1820));
+    EXPECT_EQ(QSize(engine->paperWidth(), engine->paperHeight()), QSize(1800, 1400));
+    EXPECT_EQ(PaperSizeNames().size(), static_cast<int>(PaperSize::Custom) + 1);
+    EXPECT_EQ(PaperSizeNames().indexOf(QStringLiteral("B5T")), static_cast<int>(PaperSize::B5Turned));
+    EXPECT_EQ(PaperSizeTenths(PaperSize::B5Turned), QSize(2570, 1820));
 }
 
-TEST_F(PrintAtOnceTest, BarcodePictureIsSizedToTheSymbol) {
+TEST_F(PrintEngineTest, BarcodePictureIsSizedToTheSymbol) {
     auto engine = makeEngine();
-    engine->RenderBarcodeImage(QStringLiteral("202612110001"), 3, 16, 2, kBlackColour);
-    EXPECT_EQ(engine->BarcodeWidth(), 0) << "nothing happens without BarImage";
+    engine->renderBarcodeImage(QStringLiteral("202612110001"), Symbology::Code128C, 16, 2, kBlackColour);
+    EXPECT_EQ(engine->barcodeWidth(), 0) << "nothing happens without a label";
     QLabel picture;
-    engine->setBarImage(&picture);
-    engine->setBarImage(nullptr);
-    ASSERT_EQ(engine->BarImage(), &picture);
-    engine->RenderBarcodeImage(QStringLiteral("202612110001"), 3, 16, 2, kBlackColour);
+    engine->setBarcodeImageLabel(&picture);
+    engine->setBarcodeImageLabel(nullptr);
+    ASSERT_EQ(engine->barcodeImageLabel(), &picture);
+    engine->renderBarcodeImage(QStringLiteral("202612110001"), Symbology::Code128C, 16, 2, kBlackColour);
     const int width = 2 * static_cast<int>(BarcodeModules(Symbology::Code128C, u"202612110001").size());
     EXPECT_EQ(picture.size(), QSize(width, 16));
     EXPECT_EQ(picture.pixmap().size(), QSize(width, 16));
-    EXPECT_EQ(engine->BarcodeWidth(), width);
-    // Symbology 0 means BarId.
-    engine->setBarId(6);
-    engine->RenderBarcodeImage(QStringLiteral("1234567"), 0, 16, 1, kBlackColour);
+    EXPECT_EQ(engine->barcodeWidth(), width);
+    // Without a symbology the engine's own is drawn.
+    engine->setBarcodeSymbology(Symbology::Ean8);
+    engine->renderBarcodeImage(QStringLiteral("1234567"), std::nullopt, 16, 1, kBlackColour);
     EXPECT_EQ(picture.width(), 81);
 }
 
-TEST_F(PrintAtOnceTest, DrawBarcodeUsesBarIdAndReportsItsBox) {
+TEST_F(PrintEngineTest, DrawBarcodeUsesTheEngineSymbologyAndReportsItsBox) {
     auto engine = makeEngine();
-    engine->NewPage(1200, 300);
-    engine->setBarId(9);
-    engine->DrawBarcode(0, 0, 30, 1, kInkColour, QStringLiteral("ATU800301"));
-    EXPECT_EQ(engine->BarcodeWidth(),
-              static_cast<int>(BarcodeModules(Symbology::Code39, u"ATU800301").size()));
-    EXPECT_EQ(engine->LastBox(), QRect(0, 0, engine->BarcodeWidth(), 30));
-    EXPECT_EQ(engine->BarcodeHeight(), 30);
+    engine->newPage(1200, 300);
+    engine->setBarcodeSymbology(Symbology::Codabar);
+    engine->drawBarcode(0, 0, 30, 1, kInkColour, QStringLiteral("800301"));
+    EXPECT_EQ(engine->barcodeWidth(), static_cast<int>(BarcodeModules(Symbology::Codabar, u"800301").size()));
+    EXPECT_EQ(engine->lastBox(), QRect(0, 0, engine->barcodeWidth(), 30));
+    EXPECT_EQ(engine->barcodeBottom(), 30);
 }
 
 }  // namespace

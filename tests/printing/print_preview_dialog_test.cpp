@@ -15,71 +15,72 @@ namespace {
 class PreviewTest : public testing::Test {
   protected:
     PreviewTest() {
-        PrintAtOnceServices services;
+        PrintEngineServices services;
         services.printers = &printers;
-        services.notices = [this](int, const QString& text) { notices << text; };
-        engine = std::make_unique<PrintEngine>(nullptr, std::move(services));
+        engine = std::make_unique<PrintEngine>([this](const QString& text) { errors << text; },
+                                               std::move(services));
     }
 
     FakePrinterSystem printers;
-    QStringList notices;
+    QStringList errors;
     std::unique_ptr<PrintEngine> engine;
 };
 
 TEST_F(PreviewTest, ShowsThePageAndZoomsInStepsOfOneAndAHalf) {
-    engine->NewPage(1200, 300);
-    engine->DrawBox(10, 10, 1190, 290, kInkColour);
+    engine->newPage(1200, 300);
+    engine->drawBox(10, 10, 1190, 290, kInkColour);
     PrintPreviewDialog form(*engine);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("打印预览"));
-    EXPECT_EQ(form.Image1()->pixmap().toImage().convertToFormat(QImage::Format_RGB32), engine->PageImage());
-    form.ZoomInButton()->click();
-    EXPECT_EQ(form.Image1()->pixmap().size(), QSize(1275, 320));
-    form.ZoomOutButton()->click();
-    form.ZoomOutButton()->click();
-    EXPECT_EQ(form.Image1()->pixmap().size(), QSize(567, 142));
+    EXPECT_EQ(form.pageLabel()->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+              engine->pageImage());
+    form.zoomInButton()->click();
+    EXPECT_EQ(form.pageLabel()->pixmap().size(), QSize(1275, 320));
+    form.zoomOutButton()->click();
+    form.zoomOutButton()->click();
+    EXPECT_EQ(form.pageLabel()->pixmap().size(), QSize(567, 142));
 }
 
 TEST_F(PreviewTest, ZoomStopsAtItsLimits) {
-    engine->NewPage(20, 20);  // 14 × 14 pixels, so zooming in reaches the factor limit
+    engine->newPage(20, 20);  // 14 × 14 pixels, so zooming in reaches the factor limit
     PrintPreviewDialog form(*engine);
-    while (form.ZoomInButton()->isEnabled())
-        form.ZoomInButton()->click();
+    while (form.zoomInButton()->isEnabled())
+        form.zoomInButton()->click();
     EXPECT_GE(form.zoom(), PreviewZoom::kLargest);
     EXPECT_LT(form.zoom(), PreviewZoom::kLargest * PreviewZoom::kStep);
-    while (form.ZoomOutButton()->isEnabled())
-        form.ZoomOutButton()->click();
+    while (form.zoomOutButton()->isEnabled())
+        form.zoomOutButton()->click();
     EXPECT_LE(form.zoom(), PreviewZoom::kSmallest);
-    EXPECT_EQ(form.Image1()->pixmap().size(), QSize(1, 1));
+    EXPECT_EQ(form.pageLabel()->pixmap().size(), QSize(1, 1));
 }
 
 TEST_F(PreviewTest, LargePagesStopZoomingBeforeThePictureGetsHuge) {
-    engine->NewPage(1200, 300);
+    engine->newPage(1200, 300);
     PrintPreviewDialog form(*engine);
-    while (form.ZoomInButton()->isEnabled())
-        form.ZoomInButton()->click();
-    EXPECT_LE(form.Image1()->pixmap().width(), PreviewZoom::kLargestPicture);
+    while (form.zoomInButton()->isEnabled())
+        form.zoomInButton()->click();
+    EXPECT_LE(form.pageLabel()->pixmap().width(), PreviewZoom::kLargestPicture);
     EXPECT_LT(form.zoom(), PreviewZoom::kLargest);
 }
 
 TEST_F(PreviewTest, PrintButtonPrintsThroughTheDriverAndCloses) {
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("preview.pdf"));
-    engine->setUsePrinter(pdf);
-    engine->NewPage(1200, 300);
+    engine->setOutputTarget(pdf);
+    engine->newPage(1200, 300);
     PrintPreviewDialog form(*engine);
     form.show();
-    form.PrintButton()->click();
+    form.printButton()->click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(QFile::exists(pdf));
-    EXPECT_TRUE(notices.isEmpty()) << notices.join(u'\n').toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
 TEST_F(PreviewTest, WithoutAPageNothingCanBePrinted) {
     PrintPreviewDialog form(*engine);
-    EXPECT_FALSE(form.PrintButton()->isEnabled());
-    EXPECT_FALSE(form.ZoomInButton()->isEnabled());
-    EXPECT_EQ(form.Image1()->text(), QStringLiteral("没有可预览的页面"));
+    EXPECT_FALSE(form.printButton()->isEnabled());
+    EXPECT_FALSE(form.zoomInButton()->isEnabled());
+    EXPECT_EQ(form.pageLabel()->text(), QStringLiteral("没有可预览的页面"));
 }
 
 }  // namespace

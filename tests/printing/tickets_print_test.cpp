@@ -4,13 +4,13 @@
 
 #include <QFile>
 #include <QImage>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include "printing/escp.h"
 #include "printing/page_image.h"
 #include "printing/page_item.h"
 #include "printing/print_engine.h"
-#include "shell/settings.h"
 #include "tests/printing/fake_print_services.h"
 #include "tests/support/qt_print.h"
 
@@ -44,16 +44,15 @@ const QStringList kTicketItems{
 // The same page composed through the engine, drawn in the given colour.
 QImage expectedTicket(QRgb colour) {
     FakePrinterSystem printers;
-    PrintAtOnceServices services;
+    PrintEngineServices services;
     services.printers = &printers;
-    services.notices = [](int, const QString&) {};
-    PrintEngine engine(nullptr, std::move(services));
-    engine.NewPage(1200, 300);
+    PrintEngine engine([](const QString&) {}, std::move(services));
+    engine.newPage(1200, 300);
     for (int i = 1; i < kTicketItems.size(); i += 2) {
         QString error;
         DrawPageItem(engine, *ParsePageItem(kTicketItems.at(i), error), colour);
     }
-    return engine.PageImage();
+    return engine.pageImage();
 }
 
 TEST(TicketsPrint, PageToEscp24IsTheEncodedTicket) {
@@ -82,7 +81,8 @@ TEST(TicketsPrint, PortOutputGoesToTheMappedDevice) {
     QTemporaryDir folder;
     const QString ini = folder.filePath(QStringLiteral("Tickets.conf"));
     const QString device = folder.filePath(QStringLiteral("lp0"));
-    Settings(ini).setLocalValue(OutputTargets::PortSettingKey(QStringLiteral("LPT1")), device);
+    QSettings(ini, QSettings::IniFormat)
+        .setValue(OutputTargets::portSettingKey(QStringLiteral("LPT1")), device);
     const ToolRun run = ticketsPrint(QStringList{"page", "--width", "1200", "--height", "300"} +
                                      kTicketItems + QStringList{"--port", "lpt1", "--settings", ini});
     ASSERT_EQ(run.status, 0) << run.errors.toStdString();
