@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "appserver/day_change.h"
+#include "appserver/engine/write_transaction.h"
 #include "appserver/operator_accounts.h"
 #include "appserver/schema/catalogue.h"
 
@@ -18,15 +19,10 @@ constexpr qint64 kPrepareKey = 0x7469636b65740001;
 // Runs work in one transaction, so a failed start leaves the database as it was.
 template <typename Work>
 void inTransaction(engine::Connection& db, Work work) {
-    db.beginImmediate();
-    try {
-        db.lockForTransaction(kPrepareKey);
-        work();
-        db.commit();
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
+    engine::WriteTransaction transaction(db);
+    db.lockForTransaction(kPrepareKey);
+    work();
+    transaction.commit();
 }
 
 void addMissingColumns(engine::Connection& db) {

@@ -1,5 +1,6 @@
 #include "appserver/day_change.h"
 
+#include "appserver/engine/write_transaction.h"
 #include "common/open_stop_rule.h"
 #include "common/sql.h"
 
@@ -61,16 +62,11 @@ template <typename Work>
 auto inTransaction(engine::Connection& db, Work work) {
     // Servers sharing one database turn the day one at a time; the second finds it done.
     constexpr qint64 kDayChangeKey = 0x7469636b65740002;
-    db.beginImmediate();
-    try {
-        db.lockForTransaction(kDayChangeKey);
-        auto result = work();
-        db.commit();
-        return result;
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
+    engine::WriteTransaction transaction(db);
+    db.lockForTransaction(kDayChangeKey);
+    auto result = work();
+    transaction.commit();
+    return result;
 }
 
 }  // namespace

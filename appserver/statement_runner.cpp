@@ -2,13 +2,13 @@
 
 #include <QRegularExpression>
 
+#include "appserver/engine/write_transaction.h"
 #include "appserver/operator_accounts.h"
 
 namespace statement_runner {
 
 namespace {
 
-const QString kBatchSavepoint = QStringLiteral("ticketd_batch");
 const QString kTransactionsAreTheServers = QStringLiteral(
     "语句不能开始或结束事务 / statements may not begin or end transactions; use lock and unlock or "
     "ExecBatch");
@@ -40,6 +40,15 @@ engine::Result execute(const MethodCall& call, const QString& shown, const QStri
         return result;
     } catch (const engine::StatementError& error) {
         fail(call, shown, QString::fromUtf8(error.what()));
+    }
+}
+
+// A transaction of its own, or a savepoint inside an open locked group.
+engine::WriteTransaction beginAtomicGroup(const MethodCall& call) {
+    try {
+        return engine::WriteTransaction(*call.session.db);
+    } catch (const engine::StatementError& error) {
+        throw MethodError(wire::ErrorCode::StatementFailed, QString::fromUtf8(error.what()));
     }
 }
 
@@ -76,37 +85,10 @@ engine::Result runServerStatement(const MethodCall& call, const QString& sql,
 
 qint64 runAtomically(const MethodCall& call, const std::function<qint64()>& work) {
     refuseWhenGroupCannotRun(call);
-    engine::Connection& db = *call.session.db;
-    const bool nested = db.inTransaction();
-    try {
-        if (nested) {
-            db.savepoint(kBatchSavepoint);
-        } else {
-            db.beginImmediate();
-        }
-    } catch (const engine::StatementError& error) {
-        throw MethodError(wire::ErrorCode::StatementFailed, QString::fromUtf8(error.what()));
-    }
-    try {
-        const qint64 result = work();
-        if (nested) {
-            db.releaseSavepoint(kBatchSavepoint);
-        } else {
-            db.commit();
-        }
-        return result;
-    } catch (...) {
-        try {
-            if (nested) {
-                db.rollbackToSavepoint(kBatchSavepoint);
-            } else {
-                db.rollback();
-            }
-        } catch (const engine::StatementError&) {
-            // The engine already dropped the transaction with the failed statement.
-        }
-        throw;
-    }
+    engine::WriteTransaction transaction = beginAtomicGroup(call);
+    const qint64 result = work();
+    transaction.commit();
+    return result;
 }
 
 }  // namespace statement_runner
