@@ -11,9 +11,7 @@ int departureRowCount(AppServer& server) {
     return rows.rows.first().first().toInt();
 }
 
-}  // namespace
-
-QStringList DepartureTableRefreshStatements() {
+QStringList refreshStatements() {
     return {
         QStringLiteral("delete from 发车表 where 检票<>'开出' and (检票<>'是' or 车次 not in "
                        "(select 车次 from 站台客车 where 状态='开'))"),
@@ -23,9 +21,11 @@ QStringList DepartureTableRefreshStatements() {
     };
 }
 
+}  // namespace
+
 int RefreshDepartureTable(AppServer& server) {
     const int before = departureRowCount(server);
-    server.executeGroup(DepartureTableRefreshStatements());
+    server.executeGroup(refreshStatements());
     return departureRowCount(server) - before;
 }
 

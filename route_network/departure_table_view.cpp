@@ -8,8 +8,8 @@
 #include "shell/session.h"
 
 DepartureTableView::DepartureTableView(AppServer& server, Session& session, Prompter& prompter,
-                                       ClientDataSet& led)
-    : server_(server), session_(session), prompter_(prompter), led_(led) {}
+                                       ClientDataSet& departures)
+    : server_(server), session_(session), prompter_(prompter), departures_(departures) {}
 
 ToolbarMode DepartureTableView::toolbarMode() const {
     return session_.user.isAdministrator() ? ToolbarMode::Full : ToolbarMode::NoDelete;
@@ -18,9 +18,9 @@ ToolbarMode DepartureTableView::toolbarMode() const {
 void DepartureTableView::open() {
     const bool administrator = session_.user.isAdministrator();
     session_.module.rights = ModuleRights{true, true, administrator, administrator, true, true};
-    led_.close();
-    led_.setCommandText(QStringLiteral("Select * from 发车表 order by 发车时间"));
-    led_.open(server_);
+    departures_.close();
+    departures_.setCommandText(QStringLiteral("Select * from 发车表 order by 发车时间"));
+    departures_.open(server_);
 }
 
 QString DepartureTableView::hint(ToolAction action) const {
@@ -36,7 +36,7 @@ bool DepartureTableView::run(ToolAction action) {
 
 void DepartureTableView::refresh() {
     const int added = RefreshDepartureTable(server_);
-    led_.refresh(server_);
+    departures_.refresh(server_);
     prompter_.information(DeparturesRefreshedMessage(added));
 }
 
@@ -44,6 +44,6 @@ void DepartureTableView::refresh() {
 // statement of its own. The field name is one the server sent with the rows.
 void DepartureTableView::writeField(const QString& field, const QString& value) {
     server_.execute(QStringLiteral("update 发车表 set ") + field + QStringLiteral("=") + sqlText(value) +
-                    QStringLiteral(" where 车次=") + sqlText(led_.text(QStringLiteral("车次"))));
-    led_.refresh(server_);
+                    QStringLiteral(" where 车次=") + sqlText(departures_.text(QStringLiteral("车次"))));
+    departures_.refresh(server_);
 }

@@ -12,11 +12,11 @@ struct Session;
 // The add button, hinted "刷新", rebuilds the table from the timetable.
 class DepartureTableView final : public GridModule {
   public:
-    DepartureTableView(AppServer& server, Session& session, Prompter& prompter, ClientDataSet& led);
+    DepartureTableView(AppServer& server, Session& session, Prompter& prompter, ClientDataSet& departures);
 
     QString title() const override { return QStringLiteral("今日发车(报班)情况"); }
     ToolbarMode toolbarMode() const override;
-    ClientDataSet& dataSet() override { return led_; }
+    ClientDataSet& dataSet() override { return departures_; }
     void open() override;
     QString hint(ToolAction action) const override;
     bool run(ToolAction action) override;
@@ -29,5 +29,5 @@ class DepartureTableView final : public GridModule {
     AppServer& server_;
     Session& session_;
     Prompter& prompter_;
-    ClientDataSet& led_;
+    ClientDataSet& departures_;
 };

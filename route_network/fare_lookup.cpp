@@ -14,16 +14,16 @@ std::optional<ClassFares> firstRowFares(AppServer& server, const QString& statem
     return ClassFaresOf(RecordView(rows.fields, rows.rows.first()));
 }
 
-}  // namespace
-
-QString FestivalFareLookup(QDate travelDate, QStringView stopCode) {
+QString festivalFareLookup(QDate travelDate, QStringView stopCode) {
     return QStringLiteral("select * from 票价表节日 where 调价日期+站点编号=") +
            sqlText(FormatStamp(stamp::DateDigits, travelDate.startOfDay()) + stopCode.toString());
 }
 
-QString OrdinaryFareLookup(QStringView stopCode) {
+QString ordinaryFareLookup(QStringView stopCode) {
     return QStringLiteral("select * from 票价表 where 站点编号=") + sqlText(stopCode);
 }
+
+}  // namespace
 
 ClassFares ClassFaresOf(const RecordView& row) {
     ClassFares fares;
@@ -32,6 +32,7 @@ ClassFares ClassFaresOf(const RecordView& row) {
 }
 
 std::optional<ClassFares> FaresForTravelDate(AppServer& server, QDate travelDate, QStringView stopCode) {
-    if (auto festival = firstRowFares(server, FestivalFareLookup(travelDate, stopCode))) return festival;
-    return firstRowFares(server, OrdinaryFareLookup(stopCode));
+    if (auto festival = firstRowFares(server, festivalFareLookup(travelDate, stopCode)))
+        return festival;
+    return firstRowFares(server, ordinaryFareLookup(stopCode));
 }

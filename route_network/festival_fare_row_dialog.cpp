@@ -8,9 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "route_network/festival_fare_rows.h"
+#include "route_network/festival_fare_table.h"
 #include "route_network/typed_fare.h"
-#include "server_access/app_server.h"
 #include "server_access/client_dataset.h"
 #include "server_access/server_error.h"
 #include "shell/prompter.h"
@@ -30,36 +29,36 @@ QString priceLabel(FareClass fareClass) {
 
 }  // namespace
 
-FestivalFareRowDialog::FestivalFareRowDialog(AppServer& server, ClientDataSet& listing, Prompter& prompter, QWidget* parent)
-    : QDialog(parent), server_(server), listing_(listing), prompter_(prompter) {
-    setObjectName(QStringLiteral("Desk012Fm"));
+FestivalFareRowDialog::FestivalFareRowDialog(FestivalFareTable& table, Prompter& prompter, QWidget* parent)
+    : QDialog(parent), table_(table), prompter_(prompter) {
+    setObjectName(QStringLiteral("festivalFareRowDialog"));
     setWindowTitle(QStringLiteral("节日票价修改"));
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
-    StopCodeEdit = new QLineEdit(this);
-    StopNameEdit = new QLineEdit(this);
-    StopCodeEdit->setEnabled(false);
-    StopNameEdit->setEnabled(false);
-    form->addRow(QStringLiteral("站点编号"), StopCodeEdit);
-    form->addRow(QStringLiteral("站点名称"), StopNameEdit);
+    stopCodeEdit = new QLineEdit(this);
+    stopNameEdit = new QLineEdit(this);
+    stopCodeEdit->setEnabled(false);
+    stopNameEdit->setEnabled(false);
+    form->addRow(QStringLiteral("站点编号"), stopCodeEdit);
+    form->addRow(QStringLiteral("站点名称"), stopNameEdit);
     for (FareClass fareClass : kFareClasses) {
         auto* edit = new QLineEdit(this);
         edit->setAlignment(Qt::AlignRight);
         edit->installEventFilter(this);
-        PriceEdits[static_cast<size_t>(fareClass)] = edit;
+        priceEdits_[static_cast<size_t>(fareClass)] = edit;
         form->addRow(priceLabel(fareClass), edit);
     }
 
-    HintLabel = new QLabel(QStringLiteral("按 + - 可滚动记录"), this);
-    HintLabel->setStyleSheet(QStringLiteral("QLabel { color: #7a4a00; }"));
-    Button1 = new QPushButton(QStringLiteral("确定"), this);
-    Button1->setDefault(true);
-    Button1->installEventFilter(this);
-    connect(Button1, &QPushButton::clicked, this, &FestivalFareRowDialog::Button1Click);
+    scrollHint = new QLabel(QStringLiteral("按 + - 可滚动记录"), this);
+    scrollHint->setStyleSheet(QStringLiteral("QLabel { color: #7a4a00; }"));
+    okButton = new QPushButton(QStringLiteral("确定"), this);
+    okButton->setDefault(true);
+    okButton->installEventFilter(this);
+    connect(okButton, &QPushButton::clicked, this, &FestivalFareRowDialog::saveAndClose);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(HintLabel);
+    bottom->addWidget(scrollHint);
     bottom->addStretch();
-    bottom->addWidget(Button1);
+    bottom->addWidget(okButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -75,18 +74,16 @@ void FestivalFareRowDialog::showEvent(QShowEvent* event) {
 }
 
 void FestivalFareRowDialog::showRow() {
-    const bool hasRow = !listing_.isEmpty();
-    StopCodeEdit->setText(hasRow ? listing_.text(QStringLiteral("站点编号")) : QString());
-    StopNameEdit->setText(hasRow ? listing_.text(QStringLiteral("站点名称")) : QString());
+    const ClientDataSet& listing = table_.listing();
+    const bool hasRow = !listing.isEmpty();
+    stopCodeEdit->setText(hasRow ? listing.text(QStringLiteral("站点编号")) : QString());
+    stopNameEdit->setText(hasRow ? listing.text(QStringLiteral("站点名称")) : QString());
     for (FareClass fareClass : kFareClasses)
-        priceEdit(fareClass)->setText(hasRow ? listing_.money(FareClassColumn(fareClass)).toText()
+        priceEdit(fareClass)->setText(hasRow ? listing.money(FareClassColumn(fareClass)).toText()
                                              : QString());
 }
 
-bool FestivalFareRowDialog::SaveRow() {
-    if (listing_.isEmpty())
-        return true;
-    FestivalFareRow row = FestivalFareRowOf(listing_.current());
+bool FestivalFareRowDialog::saveRow() {
     ClassFares typed;
     for (FareClass fareClass : kFareClasses) {
         QLineEdit* edit = priceEdit(fareClass);
@@ -99,37 +96,33 @@ bool FestivalFareRowDialog::SaveRow() {
         }
         typed[fareClass] = *price;
     }
-    if (typed != row.fares) {
-        row.fares = typed;
-        try {
-            server_.execute(FestivalRowEditorUpdate(row));
-        } catch (const ServerError& error) {
-            prompter_.serverError(error);
-            return false;
-        }
-        StoreClassFares(listing_, typed);
+    try {
+        table_.saveRow(typed);
+    } catch (const ServerError& error) {
+        prompter_.serverError(error);
+        return false;
     }
     showRow();
     return true;
 }
 
-void FestivalFareRowDialog::Button1Click() {
-    if (SaveRow())
+void FestivalFareRowDialog::saveAndClose() {
+    if (saveRow())
         accept();
 }
 
 // Esc and the window's close button save like 确定.
 void FestivalFareRowDialog::reject() {
-    Button1Click();
+    saveAndClose();
 }
 
 void FestivalFareRowDialog::saveAndMove(bool forward) {
-    if (!SaveRow())
+    if (!saveRow())
         return;
     if (forward)
-        listing_.next();
+        table_.listing().next();
     else
-        listing_.prior();
+        table_.listing().prior();
     showRow();
 }
 
@@ -141,7 +134,7 @@ bool FestivalFareRowDialog::eventFilter(QObject* watched, QEvent* event) {
         saveAndMove(key->text() == u"+");
         return true;
     }
-    if (watched != Button1 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+    if (watched != okButton && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
         static_cast<QWidget*>(watched)->setFocus();
         focusNextChild();
         return true;

@@ -5,32 +5,27 @@
 
 #include "route_network/fare_class.h"
 
-class AppServer;
-class ClientDataSet;
+class FestivalFareTable;
 class Prompter;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// "节日票价修改": the six fares of the current row of the festival fare listing. 确定 and Esc save
-// and close; "+" and "-" save and go on to the next or previous row.
+// "节日票价修改": the six fares of the listed row under the cursor of a festival fare table. 确定
+// and Esc save and close; "+" and "-" save and go on to the next or previous row.
 class FestivalFareRowDialog : public QDialog {
     Q_OBJECT
   public:
-    FestivalFareRowDialog(AppServer& server, ClientDataSet& listing, Prompter& prompter, QWidget* parent = nullptr);
+    FestivalFareRowDialog(FestivalFareTable& table, Prompter& prompter, QWidget* parent = nullptr);
 
-    QLineEdit* StopCodeEdit;                 // 站点编号, not editable
-    QLineEdit* StopNameEdit;                 // 站点名称, not editable
-    std::array<QLineEdit*, 6> PriceEdits{};  // one per class, 一类 first
-    QPushButton* Button1;                    // 确定
-    QLabel* HintLabel;
+    QLineEdit* stopCodeEdit;
+    QLineEdit* stopNameEdit;
+    QPushButton* okButton;
+    QLabel* scrollHint;
 
-    QLineEdit* priceEdit(FareClass fareClass) const { return PriceEdits[static_cast<size_t>(fareClass)]; }
+    QLineEdit* priceEdit(FareClass fareClass) const { return priceEdits_[static_cast<size_t>(fareClass)]; }
 
-    // Stores the typed fares of the current row (an empty box is 0). False, and the editor stays on
-    // the row, when a box holds no price or the server did not take the update.
-    bool SaveRow();
-    void Button1Click();
+    void saveAndClose();
     void reject() override;
 
   protected:
@@ -39,9 +34,12 @@ class FestivalFareRowDialog : public QDialog {
 
   private:
     void showRow();
+    // Stores the typed fares of the current row (an empty box is 0). False, and the editor stays on
+    // the row, when a box holds no price or the server did not take the update.
+    bool saveRow();
     void saveAndMove(bool forward);
 
-    AppServer& server_;
-    ClientDataSet& listing_;
+    FestivalFareTable& table_;
     Prompter& prompter_;
+    std::array<QLineEdit*, 6> priceEdits_{};
 };

@@ -1,5 +1,6 @@
 #include "route_network/master_data_views.h"
 
+#include "route_network/festival_fare_table.h"
 #include "route_network/festival_fare_window.h"
 #include "server_access/client_dataset.h"
 #include "shell/desk_context.h"
@@ -97,8 +98,9 @@ std::unique_ptr<MasterDataView> FaresView(DeskContext& desk) {
                    QStringLiteral("三类价"), QStringLiteral("二类价"), QStringLiteral("一类价")}});
     view->setChartAction(
         {QStringLiteral("设定节日票价"), QStringLiteral("按S可设定节日票价"), QStringLiteral("S"), [&desk] {
-             FestivalFareWindow window(desk.server(), desk.datasets().query, desk.datasets().fares, desk.prompter(),
-                                       desk.dialogParent());
+             FestivalFareTable table(desk.server(), desk.prompter(), desk.datasets().query,
+                                     desk.datasets().fares);
+             FestivalFareWindow window(table, desk.prompter(), desk.dialogParent());
              window.exec();
          }});
     return view;

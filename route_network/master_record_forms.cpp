@@ -17,7 +17,7 @@ MasterRecordForm::MasterRecordForm(const QString& caption, const MasterTable& ta
 }
 
 bool MasterRecordForm::saveRow() {
-    const MasterSaveResult result = SaveMasterRecord(server_, table_, session());
+    const MasterSaveResult result = SaveMasterRecord(server_, table_, editSession());
     if (result.refusal) {
         prompter_.information(*result.refusal);
         return false;

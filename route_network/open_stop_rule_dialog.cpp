@@ -34,60 +34,64 @@ class RuleParameterValidator : public QValidator {
 
 OpenStopRuleDialog::OpenStopRuleDialog(const QString& storedRule, Prompter& prompter, QWidget* parent)
     : QDialog(parent), prompter_(prompter), stored_(ParseOpenStopRule(storedRule).value_or(OpenStopRule{})) {
-    setObjectName(QStringLiteral("KaiTingTJ"));
+    setObjectName(QStringLiteral("openStopRuleDialog"));
     setWindowTitle(QStringLiteral("车次自动开停设置"));
 
     auto* box = new QGroupBox(this);
     auto* grid = new QGridLayout(box);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(10);
-    RadioButton1 = new QRadioButton(QStringLiteral("每天开(&A)"), this);
-    RadioButton2 = new QRadioButton(QStringLiteral("隔天开(&B)"), this);
-    RadioButton3 = new QRadioButton(QStringLiteral("逢周"), this);
-    RadioButton4 = new QRadioButton(QStringLiteral("此日"), this);
-    RadioButton5 = new QRadioButton(QStringLiteral("此日"), this);
-    RadioButton6 = new QRadioButton(QStringLiteral("停开（&E)   暂不售票"), this);
-    Edit1 = parameterEdit();
-    Edit2 = parameterEdit();
-    Edit3 = parameterEdit();
-    grid->addWidget(RadioButton1, 0, 0, 1, 3);
-    grid->addWidget(RadioButton2, 1, 0, 1, 3);
-    addItemWithEdit(grid, 2, RadioButton3, Edit1, QStringLiteral("开(&C)"));
-    addItemWithEdit(grid, 3, RadioButton4, Edit2, QStringLiteral("开(&D)"));
-    addItemWithEdit(grid, 4, RadioButton5, Edit3, QStringLiteral("停(&T)"));
-    grid->addWidget(RadioButton6, 5, 0, 1, 3);
+    everyDayButton = new QRadioButton(QStringLiteral("每天开(&A)"), this);
+    everyOtherDayButton = new QRadioButton(QStringLiteral("隔天开(&B)"), this);
+    onWeekdaysButton = new QRadioButton(QStringLiteral("逢周"), this);
+    onDaysOfMonthButton = new QRadioButton(QStringLiteral("此日"), this);
+    exceptDaysOfMonthButton = new QRadioButton(QStringLiteral("此日"), this);
+    notSoldButton = new QRadioButton(QStringLiteral("停开（&E)   暂不售票"), this);
+    onWeekdaysEdit = parameterEdit();
+    onDaysOfMonthEdit = parameterEdit();
+    exceptDaysOfMonthEdit = parameterEdit();
+    grid->addWidget(everyDayButton, 0, 0, 1, 3);
+    grid->addWidget(everyOtherDayButton, 1, 0, 1, 3);
+    addItemWithEdit(grid, 2, onWeekdaysButton, onWeekdaysEdit, QStringLiteral("开(&C)"));
+    addItemWithEdit(grid, 3, onDaysOfMonthButton, onDaysOfMonthEdit, QStringLiteral("开(&D)"));
+    addItemWithEdit(grid, 4, exceptDaysOfMonthButton, exceptDaysOfMonthEdit, QStringLiteral("停(&T)"));
+    grid->addWidget(notSoldButton, 5, 0, 1, 3);
     grid->setColumnStretch(1, 1);
 
-    Button1 = new QPushButton(QStringLiteral("确定"), this);
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &OpenStopRuleDialog::Button1Click);
+    okButton = new QPushButton(QStringLiteral("确定"), this);
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &OpenStopRuleDialog::confirm);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(Button1);
+    buttons->addWidget(okButton);
     buttons->addStretch();
 
-    Panel1 = new QLabel(QStringLiteral("注意，周和日必须为2位，并用“，”分开,如：06,07,09,12,25"), this);
-    Panel1->setFrameShape(QFrame::Panel);
-    Panel1->setFrameShadow(QFrame::Sunken);
-    Panel1->setContentsMargins(4, 2, 4, 2);
+    listFormatHint =
+        new QLabel(QStringLiteral("注意，周和日必须为2位，并用“，”分开,如：06,07,09,12,25"), this);
+    listFormatHint->setFrameShape(QFrame::Panel);
+    listFormatHint->setFrameShadow(QFrame::Sunken);
+    listFormatHint->setContentsMargins(4, 2, 4, 2);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);
     layout->addLayout(buttons);
-    layout->addWidget(Panel1);
+    layout->addWidget(listFormatHint);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    QWidget* tabOrder[] = {RadioButton1, RadioButton2, RadioButton3, Edit1,        RadioButton4,
-                           Edit2,        RadioButton5, Edit3,        RadioButton6, Button1};
+    QWidget* tabOrder[] = {everyDayButton,          everyOtherDayButton,
+                           onWeekdaysButton,        onWeekdaysEdit,
+                           onDaysOfMonthButton,     onDaysOfMonthEdit,
+                           exceptDaysOfMonthButton, exceptDaysOfMonthEdit,
+                           notSoldButton,           okButton};
     for (size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     items_ = {{
-        {RadioButton1, OpenStopRuleKind::EveryDay, nullptr},
-        {RadioButton2, OpenStopRuleKind::EveryOtherDay, nullptr},
-        {RadioButton3, OpenStopRuleKind::OnWeekdays, Edit1},
-        {RadioButton4, OpenStopRuleKind::OnDaysOfMonth, Edit2},
-        {RadioButton5, OpenStopRuleKind::ExceptDaysOfMonth, Edit3},
-        {RadioButton6, OpenStopRuleKind::NotSold, nullptr},
+        {everyDayButton, OpenStopRuleKind::EveryDay, nullptr},
+        {everyOtherDayButton, OpenStopRuleKind::EveryOtherDay, nullptr},
+        {onWeekdaysButton, OpenStopRuleKind::OnWeekdays, onWeekdaysEdit},
+        {onDaysOfMonthButton, OpenStopRuleKind::OnDaysOfMonth, onDaysOfMonthEdit},
+        {exceptDaysOfMonthButton, OpenStopRuleKind::ExceptDaysOfMonth, exceptDaysOfMonthEdit},
+        {notSoldButton, OpenStopRuleKind::NotSold, nullptr},
     }};
     for (const Item& item : items_) {
         item.button->installEventFilter(this);
@@ -148,7 +152,7 @@ OpenStopRule OpenStopRuleDialog::rule() const {
     return OpenStopRule{item.kind, item.edit ? item.edit->text().trimmed() : QString()};
 }
 
-void OpenStopRuleDialog::Button1Click() {
+void OpenStopRuleDialog::confirm() {
     if (const std::optional<QString> refusal = OpenStopRuleRefusal(rule())) {
         prompter_.information(*refusal);
         if (QLineEdit* edit = selectedItem().edit)

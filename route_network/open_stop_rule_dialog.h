@@ -25,19 +25,21 @@ class OpenStopRuleDialog : public QDialog {
     OpenStopRule rule() const;
     QString ruleText() const { return OpenStopRuleText(rule()); }
 
-    QRadioButton* RadioButton1;  // 每天开(&A)
-    QRadioButton* RadioButton2;  // 隔天开(&B)
-    QRadioButton* RadioButton3;  // 逢周 … 开(&C)
-    QRadioButton* RadioButton4;  // 此日 … 开(&D)
-    QRadioButton* RadioButton5;  // 此日 … 停(&T)
-    QRadioButton* RadioButton6;  // 停开（&E)   暂不售票
-    QLineEdit* Edit1;            // weekdays of C
-    QLineEdit* Edit2;            // days of month of D
-    QLineEdit* Edit3;            // days of month of T
-    QPushButton* Button1;        // 确定
-    QLabel* Panel1;
+    QRadioButton* everyDayButton;
+    QRadioButton* everyOtherDayButton;
+    QRadioButton* onWeekdaysButton;
+    QRadioButton* onDaysOfMonthButton;
+    QRadioButton* exceptDaysOfMonthButton;
+    QRadioButton* notSoldButton;
+    QLineEdit* onWeekdaysEdit;
+    QLineEdit* onDaysOfMonthEdit;
+    QLineEdit* exceptDaysOfMonthEdit;
+    QPushButton* okButton;
+    // How the lists are written.
+    QLabel* listFormatHint;
 
-    void Button1Click();
+    // 确定: closes with the chosen rule, unless a list rule has no list.
+    void confirm();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -140,38 +140,38 @@ TripForm::TripForm(DeskContext& desk, QWidget* parent)
         QStringLiteral("本卡号不可手工录入，必须由IC卡刷入。如要更改卡号，请先“取消卡号”，然后再刷入新卡。"),
         EditKind::ReadOnly);
 
-    RuleButton = new QPushButton(QStringLiteral("自动开停设置..."), this);
-    RuleText = new QLabel(this);
+    ruleButton = new QPushButton(QStringLiteral("自动开停设置..."), this);
+    ruleLabel = new QLabel(this);
     auto* rule = new QWidget(this);
     auto* ruleRow = new QHBoxLayout(rule);
     ruleRow->setContentsMargins(0, 0, 0, 0);
-    ruleRow->addWidget(RuleButton);
-    ruleRow->addWidget(RuleText, 1);
+    ruleRow->addWidget(ruleButton);
+    ruleRow->addWidget(ruleLabel, 1);
     addRow(QStringLiteral("开停条件"), rule);
-    CancelCardButton = new QPushButton(QStringLiteral("取消卡号"), this);
-    addRow(QString(), CancelCardButton);
-    SortList = new QComboBox(this);
-    SortList->addItems(
+    cancelCardButton = new QPushButton(QStringLiteral("取消卡号"), this);
+    addRow(QString(), cancelCardButton);
+    sortChoice = new QComboBox(this);
+    sortChoice->addItems(
         {QStringLiteral("按发车时间"), QStringLiteral("按车次编号"), QStringLiteral("按线路名称")});
-    addRow(QStringLiteral("排序(&X)"), SortList);
-    FilterButton = new QPushButton(QStringLiteral("按条件筛选车次"), this);
-    SummaryButton = new QPushButton(QStringLiteral("查看售票及检票情况"), this);
+    addRow(QStringLiteral("排序(&X)"), sortChoice);
+    filterButton = new QPushButton(QStringLiteral("按条件筛选车次"), this);
+    summaryButton = new QPushButton(QStringLiteral("查看售票及检票情况"), this);
     auto* tools = new QWidget(this);
     auto* toolRow = new QHBoxLayout(tools);
     toolRow->setContentsMargins(0, 0, 0, 0);
-    toolRow->addWidget(FilterButton);
-    toolRow->addWidget(SummaryButton);
+    toolRow->addWidget(filterButton);
+    toolRow->addWidget(summaryButton);
     addRow(QString(), tools);
-    Button2->setText(QStringLiteral("确认"));
+    saveButton->setText(QStringLiteral("确认"));
 
-    for (QPushButton* button : {RuleButton, CancelCardButton, FilterButton, SummaryButton})
+    for (QPushButton* button : {ruleButton, cancelCardButton, filterButton, summaryButton})
         button->setAutoDefault(false);
-    connect(RuleButton, &QPushButton::clicked, this, [this] { guarded([this] { editRule(); }); });
-    connect(CancelCardButton, &QPushButton::clicked, this, [this] { guarded([this] { cancelCard(); }); });
-    connect(SortList, &QComboBox::activated, this,
+    connect(ruleButton, &QPushButton::clicked, this, [this] { guarded([this] { editRule(); }); });
+    connect(cancelCardButton, &QPushButton::clicked, this, [this] { guarded([this] { cancelCard(); }); });
+    connect(sortChoice, &QComboBox::activated, this,
             [this](int choice) { guarded([this, choice] { sortBy(choice); }); });
-    connect(FilterButton, &QPushButton::clicked, this, &TripForm::filterTrips);
-    connect(SummaryButton, &QPushButton::clicked, this, [this] { guarded([this] { showSaleSummary(); }); });
+    connect(filterButton, &QPushButton::clicked, this, &TripForm::filterTrips);
+    connect(summaryButton, &QPushButton::clicked, this, [this] { guarded([this] { showSaleSummary(); }); });
     setSave([this] { return saveTrip(); });
     setRowShown([this] { showRowExtras(); });
     loadRow();
@@ -180,33 +180,33 @@ TripForm::TripForm(DeskContext& desk, QWidget* parent)
 
 // Only a new trip has its code typed; the card can be paused or taken away only when there is one.
 void TripForm::showRowExtras() {
-    edit(QStringLiteral("车次"))->setReadOnly(!session().state().appendPending);
-    const bool hasCard = !session().rows().text(QStringLiteral("IC卡号")).isEmpty();
-    CancelCardButton->setEnabled(hasCard);
+    edit(QStringLiteral("车次"))->setReadOnly(!editSession().state().appendPending);
+    const bool hasCard = !editSession().rows().text(QStringLiteral("IC卡号")).isEmpty();
+    cancelCardButton->setEnabled(hasCard);
     findChild<QCheckBox*>(QStringLiteral("停刷"))->setEnabled(hasCard);
-    RuleText->setText(session().rows().text(QStringLiteral("开停条件")));
+    ruleLabel->setText(editSession().rows().text(QStringLiteral("开停条件")));
 }
 
 bool TripForm::saveTrip() {
-    const TripRecord trip = TripRecordFromRow(session().rows().current());
-    const bool isNew = session().state().appendPending;
+    const TripRecord trip = TripRecordFromRow(editSession().rows().current());
+    const bool isNew = editSession().state().appendPending;
     const TripSaveResult result = SaveTrip(desk_.server(), trip, isNew);
     if (result.refusal) {
         desk_.prompter().information(*result.refusal);
         // The new trip stays pending with the placeholder code, so another code can be typed.
         if (result.codeTaken)
-            session().setField(QStringLiteral("车次"), kRefusedTripCode);
+            editSession().setField(QStringLiteral("车次"), kRefusedTripCode);
         return false;
     }
     // The row keeps what was stored, the defaults of the edits left empty included.
     const TripRecord stored = TripAsStored(trip);
-    session().setFieldText(QStringLiteral("加售分钟"), QString::number(*stored.extraMinutes));
-    session().setFieldText(QStringLiteral("起始座号"), QString::number(*stored.firstSeat));
-    session().setFieldText(QStringLiteral("路单有效期"), QString::number(*stored.routeSheetDays));
-    session().setField(QStringLiteral("开停条件"), stored.openStopRule);
-    session().state().appendPending = false;
-    session().state().keyBeforeEdit = trip.code;
-    session().keepSavedRow();
+    editSession().setFieldText(QStringLiteral("加售分钟"), QString::number(*stored.extraMinutes));
+    editSession().setFieldText(QStringLiteral("起始座号"), QString::number(*stored.firstSeat));
+    editSession().setFieldText(QStringLiteral("路单有效期"), QString::number(*stored.routeSheetDays));
+    editSession().setField(QStringLiteral("开停条件"), stored.openStopRule);
+    editSession().state().appendPending = false;
+    editSession().state().keyBeforeEdit = trip.code;
+    editSession().keepSavedRow();
     desk_.broadcastRefresh(kTimetableRefreshNotice);
     return true;
 }
@@ -219,65 +219,65 @@ void TripForm::codeLeft() {
     if (!refusal)
         return;
     desk_.prompter().information(*refusal);
-    session().setField(QStringLiteral("车次"), kRefusedTripCode);
+    editSession().setField(QStringLiteral("车次"), kRefusedTripCode);
     loadRow();
 }
 
 void TripForm::routeChosen() {
-    ClientDataSet& roads = desk_.datasets().routes;
-    const QString routeCode = session().rows().text(QStringLiteral("行车线路"));
-    if (!roads.FindRecord(QStringLiteral("线路编号"), true, routeCode))
+    ClientDataSet& routes = desk_.datasets().routes;
+    const QString routeCode = editSession().rows().text(QStringLiteral("行车线路"));
+    if (!routes.FindRecord(QStringLiteral("线路编号"), true, routeCode))
         return;
-    session().setField(QStringLiteral("线路名称"), roads.text(QStringLiteral("线路名称")));
+    editSession().setField(QStringLiteral("线路名称"), routes.text(QStringLiteral("线路名称")));
     loadRow();
-    StatusPanel->setText(roads.text(QStringLiteral("沿途停靠站")));
+    helpPanel->setText(routes.text(QStringLiteral("沿途停靠站")));
 }
 
 void TripForm::busOfTheDayChosen() {
     ClientDataSet& buses = desk_.datasets().buses;
     if (!buses.FindRecord(QStringLiteral("客车编号"), true,
-                          session().rows().text(QStringLiteral("进站客车"))))
+                          editSession().rows().text(QStringLiteral("进站客车"))))
         return;
-    session().setField(QStringLiteral("司机"), buses.text(QStringLiteral("驾驶员")));
+    editSession().setField(QStringLiteral("司机"), buses.text(QStringLiteral("驾驶员")));
     loadRow();
 }
 
 void TripForm::editRule() {
-    if (session().rows().isEmpty() && !session().state().appendPending)
+    if (editSession().rows().isEmpty() && !editSession().state().appendPending)
         return;
-    OpenStopRuleDialog dialog(session().rows().text(QStringLiteral("开停条件")), desk_.prompter(), this);
+    OpenStopRuleDialog dialog(editSession().rows().text(QStringLiteral("开停条件")), desk_.prompter(), this);
     if (dialog.exec() == QDialog::Accepted)
-        session().setField(QStringLiteral("开停条件"), dialog.ruleText());
+        editSession().setField(QStringLiteral("开停条件"), dialog.ruleText());
 }
 
 void TripForm::cancelCard() {
-    const QString tripCode = session().rows().text(QStringLiteral("车次"));
-    if (session().rows().text(QStringLiteral("IC卡号")).isEmpty() ||
+    const QString tripCode = editSession().rows().text(QStringLiteral("车次"));
+    if (editSession().rows().text(QStringLiteral("IC卡号")).isEmpty() ||
         !desk_.prompter().question(kCancelTripCardQuestion)) {
         return;
     }
     desk_.server().execute(CancelTripCard(tripCode));
-    session().setField(QStringLiteral("IC卡号"), QString());
-    session().setField(QStringLiteral("停刷"), false);
-    session().keepSavedRow();
+    editSession().setField(QStringLiteral("IC卡号"), QString());
+    editSession().setField(QStringLiteral("停刷"), false);
+    editSession().keepSavedRow();
 }
 
 void TripForm::sortBy(int choice) {
-    session().first();
-    session().rows().sortBy(sortFields().value(choice));
-    session().first();
+    editSession().first();
+    editSession().rows().sortBy(sortFields().value(choice));
+    editSession().first();
 }
 
 void TripForm::filterTrips() {
-    FilterDialog(session().rows(), this).exec();
-    desk_.showRecordCount(session().rows().recordCount());
+    FilterDialog(editSession().rows(), this).exec();
+    desk_.showRecordCount(editSession().rows().recordCount());
     loadRow();
 }
 
 // 详细情况: how far today's sale and boarding of the trip have come, and its tickets from today on.
 void TripForm::showSaleSummary() {
     AppServer& server = desk_.server();
-    const QString tripCode = session().rows().text(QStringLiteral("车次"));
+    const QString tripCode = editSession().rows().text(QStringLiteral("车次"));
     const QDate today = QDate::currentDate();
     const TripSaleSummary summary = ReadTripSaleSummary(server, today, tripCode);
     ClientDataSet tickets(provider::Query);
@@ -285,7 +285,7 @@ void TripForm::showSaleSummary() {
     tickets.open(server);
     DataSetModel model(tickets);
     QDialog details(this);
-    details.setObjectName(QStringLiteral("TForm_xx"));
+    details.setObjectName(QStringLiteral("tripSaleDetails"));
     details.setWindowTitle(QStringLiteral("详细情况"));
     auto* layout = new QVBoxLayout(&details);
     layout->addWidget(new QLabel(summary.line(), &details));

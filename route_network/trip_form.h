@@ -14,12 +14,13 @@ class TripForm final : public RecordEditForm {
   public:
     explicit TripForm(DeskContext& desk, QWidget* parent = nullptr);
 
-    QComboBox* SortList = nullptr;  // 排序(X)
-    QPushButton* RuleButton = nullptr;
-    QPushButton* CancelCardButton = nullptr;
-    QPushButton* FilterButton = nullptr;
-    QPushButton* SummaryButton = nullptr;
-    QLabel* RuleText = nullptr;
+    QComboBox* sortChoice = nullptr;
+    QPushButton* ruleButton = nullptr;
+    QPushButton* cancelCardButton = nullptr;
+    QPushButton* filterButton = nullptr;
+    QPushButton* summaryButton = nullptr;
+    // The stored open/stop rule of the trip.
+    QLabel* ruleLabel = nullptr;
 
     // 自动开停设置...: the rule dialog on the current trip; the chosen rule is saved with the trip.
     void editRule();

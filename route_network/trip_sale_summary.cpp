@@ -19,6 +19,20 @@ qint64 count(AppServer& server, const QString& query) {
     return rows.rows.first().first().toLongLong();
 }
 
+QString soldTicketCountQuery(QDate travelDate, QStringView tripCode) {
+    return QStringLiteral("select sum(数量) from 已售车票 where 票价>0 and 标志<>'退票'  and ") +
+           dateAndTrip(travelDate, tripCode);
+}
+
+QString checkingTicketCountQuery(QDate travelDate, QStringView tripCode) {
+    return QStringLiteral("select sum(数量) from 已售车票 where 开出='已检' and ") + dateAndTrip(travelDate, tripCode);
+}
+
+QString sentTicketCountQuery(QDate travelDate, QStringView tripCode) {
+    return QStringLiteral("select sum(数量) from 已售车票 where 开出='是' and 票价>0 and 标志<>'退票'  and ") +
+           dateAndTrip(travelDate, tripCode);
+}
+
 }  // namespace
 
 QString TripSaleSummary::line() const {
@@ -29,27 +43,13 @@ QString TripSaleSummary::line() const {
         .arg(sent);
 }
 
-QString SoldTicketCountQuery(QDate travelDate, QStringView tripCode) {
-    return QStringLiteral("select sum(数量) from 已售车票 where 票价>0 and 标志<>'退票'  and ") +
-           dateAndTrip(travelDate, tripCode);
-}
-
-QString CheckingTicketCountQuery(QDate travelDate, QStringView tripCode) {
-    return QStringLiteral("select sum(数量) from 已售车票 where 开出='已检' and ") + dateAndTrip(travelDate, tripCode);
-}
-
-QString SentTicketCountQuery(QDate travelDate, QStringView tripCode) {
-    return QStringLiteral("select sum(数量) from 已售车票 where 开出='是' and 票价>0 and 标志<>'退票'  and ") +
-           dateAndTrip(travelDate, tripCode);
-}
-
 QString TripTicketsFromQuery(QDate travelDate, QStringView tripCode) {
     return QStringLiteral("select * from 已售车票 where 车次=") + sqlText(tripCode) + QStringLiteral(" and 乘车日期>=") +
            sqlText(FormatStamp(stamp::Date, travelDate.startOfDay()));
 }
 
 TripSaleSummary ReadTripSaleSummary(AppServer& server, QDate travelDate, QStringView tripCode) {
-    return {count(server, SoldTicketCountQuery(travelDate, tripCode)),
-            count(server, CheckingTicketCountQuery(travelDate, tripCode)),
-            count(server, SentTicketCountQuery(travelDate, tripCode))};
+    return {count(server, soldTicketCountQuery(travelDate, tripCode)),
+            count(server, checkingTicketCountQuery(travelDate, tripCode)),
+            count(server, sentTicketCountQuery(travelDate, tripCode))};
 }

@@ -17,9 +17,6 @@ struct TripSaleSummary {
     QString line() const;
 };
 
-QString SoldTicketCountQuery(QDate travelDate, QStringView tripCode);
-QString CheckingTicketCountQuery(QDate travelDate, QStringView tripCode);
-QString SentTicketCountQuery(QDate travelDate, QStringView tripCode);
 // The trip's tickets from the travel date on, for the detail window.
 QString TripTicketsFromQuery(QDate travelDate, QStringView tripCode);
 

@@ -61,15 +61,6 @@ QString TripCodeTakenMessage(QStringView code) {
     return QStringLiteral("[") + code.toString() + QStringLiteral("]该车次编号已被使用，请改用其它编号！");
 }
 
-QString TripCodeLookup(QStringView code) {
-    return QStringLiteral("select 车次 from 站台客车 where 车次=") + sqlText(code);
-}
-
-QString NewTripInsert(QStringView code) {
-    return QStringLiteral("insert into 站台客车 (车次,发车时间,停刷,末班车) values(") + sqlText(code) +
-           QStringLiteral(",'12:00',0,0)");
-}
-
 TripRecord TripAsStored(TripRecord trip) {
     trip.extraMinutes = trip.extraMinutes.value_or(0);
     trip.firstSeat = trip.firstSeat.value_or(1);
@@ -79,7 +70,18 @@ TripRecord TripAsStored(TripRecord trip) {
     return trip;
 }
 
-QString TripUpdate(const TripRecord& edited) {
+namespace {
+
+QString codeLookup(QStringView code) {
+    return QStringLiteral("select 车次 from 站台客车 where 车次=") + sqlText(code);
+}
+
+QString newTripInsert(QStringView code) {
+    return QStringLiteral("insert into 站台客车 (车次,发车时间,停刷,末班车) values(") + sqlText(code) +
+           QStringLiteral(",'12:00',0,0)");
+}
+
+QString tripUpdate(const TripRecord& edited) {
     const TripRecord trip = TripAsStored(edited);
     return QStringLiteral("update 站台客车 set 车次=") + sqlText(trip.code) +
            QStringLiteral(", 发车时间=") + sqlText(trip.departureTime) +
@@ -106,20 +108,22 @@ QString TripUpdate(const TripRecord& edited) {
            QStringLiteral(" where 车次=") + sqlText(trip.code);
 }
 
+}  // namespace
+
 TripSaveResult SaveTrip(AppServer& server, const TripRecord& trip, bool isNew) {
     TripSaveResult result;
     result.refusal = TripSaveRefusal(trip.code, trip.departureTime);
     if (result.refusal) return result;
     QStringList statements;
     if (isNew) {
-        if (!server.open(provider::Query, TripCodeLookup(trip.code)).rows.isEmpty()) {
+        if (!server.open(provider::Query, codeLookup(trip.code)).rows.isEmpty()) {
             result.refusal = TripCodeTakenMessage(trip.code);
             result.codeTaken = true;
             return result;
         }
-        statements.append(NewTripInsert(trip.code));
+        statements.append(newTripInsert(trip.code));
     }
-    statements.append(TripUpdate(trip));
+    statements.append(tripUpdate(trip));
     server.executeGroup(statements);
     return result;
 }

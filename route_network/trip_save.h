@@ -47,12 +47,6 @@ QString TripCodeTakenMessage(QStringView code);
 // The trip as the save stores it: empty counts and rule given their defaults.
 TripRecord TripAsStored(TripRecord trip);
 
-// The statements of a save: the look-up of a new code, the insert of a new trip, and the update
-// of every column as TripAsStored gives it.
-QString TripCodeLookup(QStringView code);
-QString NewTripInsert(QStringView code);
-QString TripUpdate(const TripRecord& trip);
-
 // The broadcast that makes every workstation reload the timetable.
 inline const QString kTimetableRefreshNotice = QStringLiteral("op_sd2allRefleshdb_stabus");
 
@@ -62,6 +56,7 @@ struct TripSaveResult {
 };
 
 // Saves a trip as the trip form does: the checks, then for a new trip the look-up of its code,
-// then the insert and the update of every column as one group, so a new trip is never left with
-// its placeholder values. The broadcast (kTimetableRefreshNotice) is left to the caller.
+// then the insert and the update of every column as TripAsStored gives it, as one group, so a new
+// trip is never left with its placeholder values. The broadcast (kTimetableRefreshNotice) is left
+// to the caller.
 TripSaveResult SaveTrip(AppServer& server, const TripRecord& trip, bool isNew);

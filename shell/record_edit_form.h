@@ -18,7 +18,7 @@ class QToolButton;
 
 // The modal form that edits the current row of a main-window table. It has the table's edits, a
 // six-button navigator, "+" to append a row (only when opened by New), "确 定" that saves and
-// closes, "取消" that closes without writing, and a status panel with the help text of the edit
+// closes, "取消" that closes without writing, and a help panel with the help text of the edit
 // that has the focus. Every move goes through the edit session, so a changed row is saved before
 // the cursor leaves it.
 //
@@ -34,7 +34,7 @@ class RecordEditForm : public QDialog {
                    Prompter& prompter, QWidget* parent = nullptr);
     ~RecordEditForm() override;
 
-    RecordEditSession& session() { return *session_; }
+    RecordEditSession& editSession() { return *session_; }
     // Where the form's save comes from; set by the table's form before it is shown.
     void setSave(SaveRow save) { saveRow_ = std::move(save); }
     // What the form does besides filling its edits whenever it shows a row.
@@ -43,20 +43,21 @@ class RecordEditForm : public QDialog {
     // Appends a row with "+" (the main window's New does the same before showing the form).
     void appendRow();
     // "确 定": saves the row and closes the form when it was written.
-    void Button2Click();
+    void saveAndClose();
     // "取消" and Esc: the row's unsaved changes go and nothing is written.
     void reject() override;
     // Shows the current row's values in the edits.
     void loadRow();
     QLineEdit* edit(const QString& field) const;
-    QPushButton* Button2 = nullptr;  // 确 定
-    QPushButton* CancelButton = nullptr;
-    QToolButton* AddButton = nullptr;  // +
-    QLabel* StatusPanel = nullptr;
+    QPushButton* saveButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QToolButton* addButton = nullptr;
+    // The help text of the edit that has the focus.
+    QLabel* helpPanel = nullptr;
 
   protected:
     enum class EditKind { Text, Number, ReadOnly };
-    // Adds a labelled edit bound to `field`, with the help text the status panel shows while it
+    // Adds a labelled edit bound to `field`, with the help text the help panel shows while it
     // has the focus. maxLength 0 leaves the length open.
     QLineEdit* addEdit(const QString& label, const QString& field, const QString& help,
                        EditKind kind = EditKind::Text, int maxLength = 0);

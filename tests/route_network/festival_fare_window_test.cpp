@@ -12,8 +12,9 @@
 
 #include "common/sql.h"
 #include "route_network/festival_fare_row_dialog.h"
-#include "route_network/festival_fare_window.h"
 #include "route_network/festival_fare_rows.h"
+#include "route_network/festival_fare_table.h"
+#include "route_network/festival_fare_window.h"
 #include "server_access/client_dataset.h"
 #include "server_access/schema_names.h"
 #include "tests/shell/logged_in_desk.h"
@@ -62,7 +63,8 @@ class FestivalFareWindowTest : public ::testing::Test {
         desk = std::make_unique<LoggedInDesk>(*fixture_, ServerFixture::kAdminCode,
                                               ServerFixture::kAdminPassword);
         desk->server.execute(QStringLiteral("delete from 票价表节日"));
-        tickprice.open(desk->server);
+        fareTable.open(desk->server);
+        table = std::make_unique<FestivalFareTable>(desk->server, desk->prompter, query, fareTable);
         openWindow();
     }
 
@@ -72,36 +74,37 @@ class FestivalFareWindowTest : public ::testing::Test {
     }
 
     void openWindow() {
-        window = std::make_unique<FestivalFareWindow>(desk->server, query, tickprice, desk->prompter);
+        window = std::make_unique<FestivalFareWindow>(*table, desk->prompter);
         window->show();
     }
 
-    void typeDate(const QString& date) { window->ComboBox2->setEditText(date); }
+    void typeDate(const QString& date) { window->dateChoice->setEditText(date); }
 
     void makeDate(const QString& date) {
         typeDate(date);
-        window->Button1->click();
+        window->addDateButton->click();
     }
 
     void chooseDate(const QString& date) {
-        window->ComboBox2->setCurrentIndex(window->ComboBox2->findText(date));
-        window->ComboBox2Click();
+        window->dateChoice->setCurrentIndex(window->dateChoice->findText(date));
+        window->listChosenDate();
     }
 
     void raise(const QString& choice, int percent) {
-        window->ComboBox1->setCurrentText(choice);
-        window->rxv->setValue(percent);
-        window->Button3->click();
+        window->fareClassChoice->setCurrentText(choice);
+        window->raisePercent->setValue(percent);
+        window->raiseButton->click();
     }
 
     QList<FestivalFareRow> stored(const QString& date) {
         return FestivalFareRowsOf(
-            desk->server.open(provider::Query, FestivalFaresQuery() + QStringLiteral(" where 调价日期=") +
+            desk->server.open(provider::Query, QStringLiteral("select * from 票价表节日 where 调价日期=") +
                                                    sqlText(date) + QStringLiteral(" order by 站点编号")));
     }
 
     int storedRowCount() {
-        return static_cast<int>(desk->server.open(provider::Query, FestivalFaresQuery()).rows.size());
+        return static_cast<int>(
+            desk->server.open(provider::Query, QStringLiteral("select * from 票价表节日")).rows.size());
     }
 
     QList<FestivalFareRow> listed() {
@@ -112,7 +115,7 @@ class FestivalFareWindowTest : public ::testing::Test {
     }
 
     QList<FestivalFareRow> fareTableByStopCode() {
-        QList<FestivalFareRow> rows = FestivalFareRowsOf(tickprice.toDataSet());
+        QList<FestivalFareRow> rows = FestivalFareRowsOf(fareTable.toDataSet());
         std::sort(rows.begin(), rows.end(),
                   [](const FestivalFareRow& a, const FestivalFareRow& b) { return a.stopCode < b.stopCode; });
         return rows;
@@ -120,21 +123,22 @@ class FestivalFareWindowTest : public ::testing::Test {
 
     QStringList dateList() const {
         QStringList dates;
-        for (int i = 0; i < window->ComboBox2->count(); ++i)
-            dates << window->ComboBox2->itemText(i);
+        for (int i = 0; i < window->dateChoice->count(); ++i)
+            dates << window->dateChoice->itemText(i);
         return dates;
     }
 
     static inline ServerFixture* fixture_ = nullptr;
     std::unique_ptr<LoggedInDesk> desk;
     ClientDataSet query{provider::Query};
-    ClientDataSet tickprice{provider::Fares};
+    ClientDataSet fareTable{provider::Fares};
+    std::unique_ptr<FestivalFareTable> table;
     std::unique_ptr<FestivalFareWindow> window;
 };
 
 TEST_F(FestivalFareWindowTest, ANewDateCopiesEveryStopOfTheFareTableListedByStopCode) {
-    EXPECT_EQ(window->ComboBox2->count(), 0);
-    EXPECT_EQ(window->ComboBox2->currentText(), QString());
+    EXPECT_EQ(window->dateChoice->count(), 0);
+    EXPECT_EQ(window->dateChoice->currentText(), QString());
     EXPECT_EQ(query.recordCount(), 0);
 
     makeDate(kMayDay);
@@ -143,28 +147,28 @@ TEST_F(FestivalFareWindowTest, ANewDateCopiesEveryStopOfTheFareTableListedByStop
     ASSERT_EQ(expected.size(), 10);
     EXPECT_EQ(describe(stored(kMayDay)), expected);
     EXPECT_EQ(describe(listed()), expected);
-    EXPECT_EQ(window->DBGrid1->model()->rowCount(), 10);
+    EXPECT_EQ(window->fareGrid->model()->rowCount(), 10);
     EXPECT_EQ(dateList(), QStringList{kMayDay});
-    EXPECT_EQ(window->listedDate(), kMayDay);
+    EXPECT_EQ(table->listedDate(), kMayDay);
     EXPECT_TRUE(desk->prompter.informations.isEmpty());
 }
 
 TEST_F(FestivalFareWindowTest, ADateTakenOrNotEightCharactersLongIsRefusedAndNothingIsStored) {
     makeDate(kMayDay);
-    window->Button6->click();
+    window->copyDateButton->click();
     struct Case {
         QPushButton* FestivalFareWindow::*button;
         const char16_t* date;
         const char16_t* refusal;  // nullptr: the date is made
     };
     const Case cases[] = {
-        {&FestivalFareWindow::Button1, u"20040501", u"本日期票价数据已存在!"},
-        {&FestivalFareWindow::Button1, u"2004051", u"此处日期长度必须为8位，如:20040805"},
-        {&FestivalFareWindow::Button1, u"200405011", u"此处日期长度必须为8位，如:20040805"},
-        {&FestivalFareWindow::Button7, u"20040501", u"本日期票价数据已存在!"},
-        {&FestivalFareWindow::Button7, u"200410", u"日期长度必须为8位，如:20040805"},
-        {&FestivalFareWindow::Button1, u"2004050a", nullptr},  // only the length is checked
-        {&FestivalFareWindow::Button7, u"2004'1'1", nullptr},
+        {&FestivalFareWindow::addDateButton, u"20040501", u"本日期票价数据已存在!"},
+        {&FestivalFareWindow::addDateButton, u"2004051", u"此处日期长度必须为8位，如:20040805"},
+        {&FestivalFareWindow::addDateButton, u"200405011", u"此处日期长度必须为8位，如:20040805"},
+        {&FestivalFareWindow::pasteDateButton, u"20040501", u"本日期票价数据已存在!"},
+        {&FestivalFareWindow::pasteDateButton, u"200410", u"日期长度必须为8位，如:20040805"},
+        {&FestivalFareWindow::addDateButton, u"2004050a", nullptr},  // only the length is checked
+        {&FestivalFareWindow::pasteDateButton, u"2004'1'1", nullptr},
     };
     for (const Case& c : cases) {
         const QString date = QString::fromUtf16(c.date);
@@ -176,11 +180,11 @@ TEST_F(FestivalFareWindowTest, ADateTakenOrNotEightCharactersLongIsRefusedAndNot
         if (c.refusal) {
             EXPECT_EQ(desk->prompter.informations, QStringList{QString::fromUtf16(c.refusal)});
             EXPECT_EQ(storedRowCount(), rowsBefore);
-            EXPECT_EQ(window->ComboBox2->currentText(), date);
+            EXPECT_EQ(window->dateChoice->currentText(), date);
         } else {
             EXPECT_TRUE(desk->prompter.informations.isEmpty());
             EXPECT_EQ(stored(date).size(), 10);
-            EXPECT_EQ(window->listedDate(), date);
+            EXPECT_EQ(table->listedDate(), date);
         }
     }
 }
@@ -191,13 +195,13 @@ TEST_F(FestivalFareWindowTest, TheRowEditorStoresARowAndARaiseOfOneClassRoundsTo
     const QList<FestivalFareRow> before = stored(kMayDay);
 
     ASSERT_TRUE(query.setRecNo(1));
-    FestivalFareRowDialog editor(desk->server, query, desk->prompter);
+    FestivalFareRowDialog editor(*table, desk->prompter);
     editor.show();
-    EXPECT_EQ(editor.StopCodeEdit->text(), before[0].stopCode);
+    EXPECT_EQ(editor.stopCodeEdit->text(), before[0].stopCode);
     EXPECT_EQ(editor.priceEdit(FareClass::Third)->text(), before[0].fares[FareClass::Third].toText());
     editor.priceEdit(FareClass::Third)->setText(QStringLiteral("10.00"));
     editor.priceEdit(FareClass::Fourth)->setText(QStringLiteral("35"));
-    editor.Button1->click();
+    editor.okButton->click();
     EXPECT_EQ(editor.result(), QDialog::Accepted);
     FestivalFareRow edited = before[0];
     edited.fares[FareClass::Third] = yuan("10");
@@ -228,8 +232,8 @@ TEST_F(FestivalFareWindowTest, ARaiseOfAllClassesAsksFirstAndNeedsAClassAndAPerc
     makeDate(kMayDay);
     const QList<FestivalFareRow> before = stored(kMayDay);
 
-    window->rxv->setValue(10);
-    window->Button3->click();
+    window->raisePercent->setValue(10);
+    window->raiseButton->click();
     EXPECT_EQ(desk->prompter.informations, QStringList{u"请选择一个欲上浮的票价类型"_qs});
 
     raise(QStringLiteral("全部票价"), 0);
@@ -255,21 +259,21 @@ TEST_F(FestivalFareWindowTest, ARaiseOfAllClassesAsksFirstAndNeedsAClassAndAPerc
 
 TEST_F(FestivalFareWindowTest, PasteMakesANewDateWithTheFaresOfTheCopiedOne) {
     typeDate(kNationalDay);
-    window->Button7->click();
+    window->pasteDateButton->click();
     EXPECT_EQ(desk->prompter.informations, QStringList{u"请先复制一个日期数据!"_qs});
-    window->Button6->click();
+    window->copyDateButton->click();
     EXPECT_EQ(desk->prompter.informations.last(), u"不能复制空记录!");
 
     makeDate(kMayDay);
     raise(QStringLiteral("一类价"), 20);
     // The copy is of the date the grid lists, whatever has been typed in the date box since.
     typeDate(kNationalDay);
-    window->Button6->click();
-    EXPECT_EQ(window->copiedDate(), kMayDay);
+    window->copyDateButton->click();
+    EXPECT_EQ(table->copiedDate(), kMayDay);
 
-    window->Button7->click();
+    window->pasteDateButton->click();
     EXPECT_EQ(describe(stored(kNationalDay)), describe(underDate(stored(kMayDay), kNationalDay)));
-    EXPECT_EQ(window->listedDate(), kNationalDay);
+    EXPECT_EQ(table->listedDate(), kNationalDay);
     EXPECT_EQ(describe(listed()), describe(stored(kNationalDay)));
     EXPECT_EQ(dateList(), (QStringList{kMayDay, kNationalDay}));
 }
@@ -278,70 +282,70 @@ TEST_F(FestivalFareWindowTest, DeleteRemovesOneDateAfterAskingAndClearRemovesThe
     makeDate(kMayDay);
     makeDate(kNationalDay);
     chooseDate(kMayDay);
-    window->Button6->click();
+    window->copyDateButton->click();
 
     desk->prompter.answer = false;
-    window->Button2->click();
+    window->deleteDateButton->click();
     EXPECT_EQ(desk->prompter.questions, QStringList{u"你确实要删除20040501日的票价吗？"_qs});
     EXPECT_EQ(stored(kMayDay).size(), 10);
 
     desk->prompter.answer = true;
-    window->Button2->click();
+    window->deleteDateButton->click();
     EXPECT_TRUE(stored(kMayDay).isEmpty());
     EXPECT_EQ(stored(kNationalDay).size(), 10);
     EXPECT_EQ(dateList(), QStringList{kNationalDay});
-    EXPECT_EQ(window->listedDate(), kNationalDay);
+    EXPECT_EQ(table->listedDate(), kNationalDay);
     EXPECT_EQ(query.recordCount(), 10);
-    EXPECT_EQ(window->copiedDate(), QString()) << "the copied date is gone";
+    EXPECT_EQ(table->copiedDate(), QString()) << "the copied date is gone";
 
     typeDate(QStringLiteral("20991231"));
-    window->Button2->click();
+    window->deleteDateButton->click();
     EXPECT_EQ(desk->prompter.questions.size(), 2) << "a date that was never made is not asked about";
 
-    window->Button5->click();
+    window->clearDatesButton->click();
     EXPECT_EQ(desk->prompter.questions.last(), u"你确实要清空所有日期的票价吗？");
     EXPECT_EQ(storedRowCount(), 0);
-    EXPECT_EQ(window->ComboBox2->count(), 0);
-    EXPECT_EQ(window->ComboBox2->currentText(), QString());
+    EXPECT_EQ(window->dateChoice->count(), 0);
+    EXPECT_EQ(window->dateChoice->currentText(), QString());
     EXPECT_EQ(query.recordCount(), 0);
 }
 
 TEST_F(FestivalFareWindowTest, OpensOnTheEarliestDateAndGivesTheQueryBackClosed) {
     makeDate(kNationalDay);
     makeDate(kMayDay);
-    window->Button6->click();
+    window->copyDateButton->click();
     window->close();
     EXPECT_FALSE(query.isActive());
 
     openWindow();
     EXPECT_EQ(dateList(), (QStringList{kMayDay, kNationalDay}));
-    EXPECT_EQ(window->listedDate(), kMayDay);
+    EXPECT_EQ(table->listedDate(), kMayDay);
     EXPECT_EQ(query.recordCount(), 10);
-    EXPECT_EQ(window->copiedDate(), QString());
+    EXPECT_EQ(table->copiedDate(), QString());
 }
 
 TEST_F(FestivalFareWindowTest, KeysOnTheGridScrollOpenTheRowEditorAndClose) {
     makeDate(kMayDay);
-    window->DBGrid1->setFocus();
-    QTest::keyClick(window->DBGrid1, Qt::Key_Plus);
-    QTest::keyClick(window->DBGrid1, Qt::Key_Plus);
+    window->fareGrid->setFocus();
+    QTest::keyClick(window->fareGrid, Qt::Key_Plus);
+    QTest::keyClick(window->fareGrid, Qt::Key_Plus);
     EXPECT_EQ(query.recNo(), 3);
-    QTest::keyClick(window->DBGrid1, Qt::Key_Minus);
+    QTest::keyClick(window->fareGrid, Qt::Key_Minus);
     EXPECT_EQ(query.recNo(), 2);
-    EXPECT_EQ(window->DBGrid1->currentIndex().row(), 1);
+    EXPECT_EQ(window->fareGrid->currentIndex().row(), 1);
 
     QString editedStop;
     QTimer::singleShot(0, [&editedStop] {
         auto* editor = qobject_cast<FestivalFareRowDialog*>(QApplication::activeModalWidget());
         if (!editor)
             return;
-        editedStop = editor->StopCodeEdit->text();
-        editor->Button1->click();
+        editedStop = editor->stopCodeEdit->text();
+        editor->okButton->click();
     });
-    QTest::keyClick(window->DBGrid1, Qt::Key_E);
+    QTest::keyClick(window->fareGrid, Qt::Key_E);
     EXPECT_EQ(editedStop, stored(kMayDay)[1].stopCode);
 
-    QTest::keyClick(window->DBGrid1, Qt::Key_Escape);
+    QTest::keyClick(window->fareGrid, Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(query.isActive());
 }
@@ -350,19 +354,19 @@ TEST_F(FestivalFareWindowTest, TheRowEditorScrollsWithPlusAndMinusAndRefusesWhat
     makeDate(kMayDay);
     const QList<FestivalFareRow> before = stored(kMayDay);
     ASSERT_TRUE(query.setRecNo(1));
-    FestivalFareRowDialog editor(desk->server, query, desk->prompter);
+    FestivalFareRowDialog editor(*table, desk->prompter);
     editor.show();
 
     editor.priceEdit(FareClass::First)->clear();
     QTest::keyClick(editor.priceEdit(FareClass::First), Qt::Key_Plus);
     EXPECT_EQ(stored(kMayDay)[0].fares[FareClass::First], Money()) << "an empty box is 0";
-    EXPECT_EQ(editor.StopCodeEdit->text(), before[1].stopCode);
+    EXPECT_EQ(editor.stopCodeEdit->text(), before[1].stopCode);
 
     for (const QString& bad :
          {u"12a"_qs, u"-5"_qs, u"1e3"_qs, u"100000"_qs, u"1;delete from 票价表节日"_qs}) {
         editor.priceEdit(FareClass::Second)->setText(bad);
         QTest::keyClick(editor.priceEdit(FareClass::Second), Qt::Key_Plus);
-        EXPECT_EQ(editor.StopCodeEdit->text(), before[1].stopCode) << bad.toStdString();
+        EXPECT_EQ(editor.stopCodeEdit->text(), before[1].stopCode) << bad.toStdString();
     }
     EXPECT_EQ(desk->prompter.informations.size(), 5);
     EXPECT_EQ(describe(stored(kMayDay)).mid(1), describe(before).mid(1));
@@ -370,7 +374,7 @@ TEST_F(FestivalFareWindowTest, TheRowEditorScrollsWithPlusAndMinusAndRefusesWhat
     editor.priceEdit(FareClass::Second)->setText(QStringLiteral("33.5"));
     QTest::keyClick(editor.priceEdit(FareClass::Second), Qt::Key_Minus);
     EXPECT_EQ(stored(kMayDay)[1].fares[FareClass::Second], yuan("33.5"));
-    EXPECT_EQ(editor.StopCodeEdit->text(), before[0].stopCode);
+    EXPECT_EQ(editor.stopCodeEdit->text(), before[0].stopCode);
     EXPECT_EQ(editor.priceEdit(FareClass::First)->text(), u"0");
 
     QTest::keyClick(editor.priceEdit(FareClass::Third), Qt::Key_Return);
@@ -391,16 +395,17 @@ TEST(FestivalFareWindowWithoutServer, AFailedDateIsReportedAndNotListed) {
         "insert into 票价表 (站点编号,站点名称,路程,一类价,二类价,三类价,四类价,五类价,六类价) "
         "values('0101','连江',45,12,12,12,12,12,12)"));
     ClientDataSet query(provider::Query);
-    ClientDataSet tickprice(provider::Fares);
-    tickprice.open(desk.server);
-    FestivalFareWindow window(desk.server, query, tickprice, desk.prompter);
+    ClientDataSet fareTable(provider::Fares);
+    fareTable.open(desk.server);
+    FestivalFareTable table(desk.server, desk.prompter, query, fareTable);
+    FestivalFareWindow window(table, desk.prompter);
     window.show();
 
     fixture.stop();
-    window.ComboBox2->setEditText(kMayDay);
-    window.Button1->click();
+    window.dateChoice->setEditText(kMayDay);
+    window.addDateButton->click();
     EXPECT_EQ(desk.prompter.errors.size(), 1);
-    EXPECT_EQ(window.ComboBox2->count(), 0);
+    EXPECT_EQ(window.dateChoice->count(), 0);
 }
 
 }  // namespace

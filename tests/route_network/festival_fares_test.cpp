@@ -4,10 +4,7 @@
 
 #include "route_network/fare_lookup.h"
 #include "route_network/festival_fare_checks.h"
-#include "common/sql.h"
-#include "server_access/record_view.h"
-#include "server_access/schema_names.h"
-#include "tests/route_network/station_server.h"
+#include "tests/shell/logged_in_desk.h"
 #include "tests/support/qt_print.h"
 
 namespace {
@@ -41,45 +38,6 @@ TEST(RaisedFare, RoundsHalfUpToWholeYuanExactly) {
     }
 }
 
-FestivalFareRow row(const QString& code, std::array<const char*, 6> firstToSixth) {
-    FestivalFareRow r{QStringLiteral("20041001"), code, QStringLiteral("O'Hare"), {}};
-    for (FareClass fareClass : kFareClasses) r.fares[fareClass] = yuan(firstToSixth[static_cast<size_t>(fareClass)]);
-    return r;
-}
-
-TEST(FestivalFareStatements, TextsAsTheServerReceivesThem) {
-    const FestivalFareRow r = row("0101", {"1", "2", "3", "4", "5", "6.5"});
-    EXPECT_EQ(FestivalDateInserts({r}, QStringLiteral("20050501")),
-              QStringList{u"insert into 票价表节日 (调价日期,站点编号,站点名称,六类价,五类价,四类价,三类价,二类价,一类价) "
-                          u"values('20050501','0101','O''Hare',6.5,5,4,3,2,1)"_qs});
-    EXPECT_EQ(FestivalClassUpdate(r, FareClass::Third),
-              u"update 票价表节日 set 三类价=3 where 调价日期='20041001' and 站点编号='0101'");
-    EXPECT_EQ(FestivalAllClassesUpdate(r),
-              u"update 票价表节日 set  六类价=6.5,五类价=5,四类价=4,三类价=3,二类价=2,一类价=1 "
-              u"where 调价日期='20041001' and 站点编号='0101'");
-    EXPECT_EQ(FestivalRowEditorUpdate(r),
-              u"update 票价表节日 set  六类价=6.5,五类价=5,四类价=4,三类价=3,二类价=2,一类价=1 "
-              u"where 调价日期='20041001' and  站点编号='0101'");
-    EXPECT_EQ(FestivalDateDelete(QStringLiteral("2004'1001")), u"delete from 票价表节日 where 调价日期='2004''1001'");
-    EXPECT_EQ(FestivalFaresClear(), u"delete from 票价表节日");
-}
-
-TEST(RaiseFestivalFares, OneClassOrAllSix) {
-    QList<FestivalFareRow> rows = {row("0101", {"12", "18", "12.5", "15", "16", "10"}),
-                                   row("0102", {"20", "20", "20", "20", "20", "20"})};
-    const QStringList third = RaiseFestivalFares(rows, FareClass::Third, 10);
-    EXPECT_EQ(third, (QStringList{
-                         u"update 票价表节日 set 三类价=14 where 调价日期='20041001' and 站点编号='0101'"_qs,
-                         u"update 票价表节日 set 三类价=22 where 调价日期='20041001' and 站点编号='0102'"_qs,
-                     }));
-    EXPECT_EQ(rows[0].fares, row("0101", {"12", "18", "14", "15", "16", "10"}).fares);
-
-    const QStringList all = RaiseFestivalFares(rows, std::nullopt, -50);
-    EXPECT_EQ(all.size(), 2);
-    EXPECT_EQ(all[0], u"update 票价表节日 set  六类价=5,五类价=8,四类价=8,三类价=7,二类价=9,一类价=6 "
-                      u"where 调价日期='20041001' and 站点编号='0101'");
-}
-
 TEST(FestivalFareChecks, MessagesOfTheDateButtons) {
     const QStringList dates = {QStringLiteral("20040501")};
     EXPECT_EQ(NewFestivalDateRefusal(QStringLiteral("20040501"), dates), u"本日期票价数据已存在!");
@@ -105,73 +63,37 @@ TEST(FestivalFareChecks, MessagesOfTheDateButtons) {
     EXPECT_EQ(DeleteFestivalDateQuestion(QStringLiteral("20040501")), u"你确实要删除20040501日的票价吗？");
 }
 
-// The fare table of two stops on the station's schema; festival dates are made from it.
-class FestivalFares : public ::testing::Test {
-protected:
-    void SetUp() override {
-        server.database.translateAndRun(
-            u"insert into 票价表 (站点编号,站点名称,路程,一类价,二类价,三类价,四类价,五类价,六类价) values"
-            u"('0101','深圳',120,12,18,12.5,15,16,20),('0102','东莞',60,20,20,20,20,20,20)");
-    }
-
-    // Rows of either fare table, as the window reads them.
-    QList<FestivalFareRow> fareRows(const QString& query) {
-        QList<FestivalFareRow> rows;
-        const wire::DataSet data = server.open(provider::Query, query);
-        const bool hasDate = RecordView::indexOf(data.fields, QStringLiteral("调价日期")) >= 0;
-        for (const QList<QVariant>& cells : data.rows) {
-            const RecordView view(data.fields, cells);
-            rows << FestivalFareRow{hasDate ? view.text(QStringLiteral("调价日期")) : QString(),
-                                    view.text(QStringLiteral("站点编号")), view.text(QStringLiteral("站点名称")),
-                                    ClassFaresOf(view)};
-        }
-        return rows;
-    }
-
-    QList<FestivalFareRow> listed(const QString& date) {
-        return fareRows(FestivalFaresQuery() + QStringLiteral(" where 调价日期=") + sqlText(date) +
-                        QStringLiteral(" order by 站点编号"));
-    }
-
-    StationServer server;
-};
-
-TEST_F(FestivalFares, DateMadeFromTheFareTableThenCopiedRaisedAndLookedUp) {
-    const QList<FestivalFareRow> fareTable = fareRows(QStringLiteral("select * from 票价表 order by 站点编号"));
-    ASSERT_EQ(fareTable.size(), 2);
-
-    SendFestivalFareStatements(server, FestivalDateInserts(fareTable, QStringLiteral("20040501")));
-    const QList<FestivalFareRow> mayDay = listed(QStringLiteral("20040501"));
-    ASSERT_EQ(mayDay.size(), 2);
-    EXPECT_EQ(mayDay[0].fares, fareTable[0].fares);
-
-    SendFestivalFareStatements(server, FestivalDateInserts(mayDay, QStringLiteral("20041001")));
-    QList<FestivalFareRow> nationalDay = listed(QStringLiteral("20041001"));
-    SendFestivalFareStatements(server, RaiseFestivalFares(nationalDay, std::nullopt, 10));
-    SendFestivalFareStatements(server, RaiseFestivalFares(nationalDay, FareClass::Sixth, 5));
-
-    EXPECT_EQ(server.rowTexts(QStringLiteral(
-                  "select 调价日期,站点编号,一类价,二类价,三类价,四类价,五类价,六类价 from 票价表节日 "
-                  "order by 调价日期,站点编号")),
-              (QStringList{"20040501|0101|120000|180000|125000|150000|160000|200000",
-                           "20040501|0102|200000|200000|200000|200000|200000|200000",
-                           "20041001|0101|130000|200000|140000|170000|180000|230000",
-                           "20041001|0102|220000|220000|220000|220000|220000|230000"}));
-
-    // The sale asks for a stop's fares on a travel date: the festival row first, else the fare table.
-    EXPECT_EQ(FaresForTravelDate(server, QDate(2004, 10, 1), u"0101").value()[FareClass::Third], yuan("14"));
-    EXPECT_EQ(FaresForTravelDate(server, QDate(2004, 10, 2), u"0101"), fareTable[0].fares);
-    EXPECT_FALSE(FaresForTravelDate(server, QDate(2004, 10, 1), u"0999").has_value());
-
-    SendFestivalFareStatements(server, {FestivalDateDelete(QStringLiteral("20041001"))});
-    EXPECT_EQ(FaresForTravelDate(server, QDate(2004, 10, 1), u"0101"), fareTable[0].fares);
-    EXPECT_EQ(server.calls.filter(QStringLiteral("ExecBatch")).size(), 5);
-}
-
+// The stop key of a festival row is its date followed by its stop code, so a stop code that holds
+// a quote is found as it was stored.
 TEST(FareLookup, FestivalRowByItsDateAndStopKey) {
-    EXPECT_EQ(FestivalFareLookup(QDate(2004, 8, 5), u"0'1"),
-              u"select * from 票价表节日 where 调价日期+站点编号='200408050''1'");
-    EXPECT_EQ(OrdinaryFareLookup(u"0101"), u"select * from 票价表 where 站点编号='0101'");
+    ServerFixture fixture;
+    ASSERT_TRUE(fixture.started()) << fixture.failure().toStdString();
+    LoggedInDesk desk(fixture, ServerFixture::kAdminCode, ServerFixture::kAdminPassword);
+    desk.server.execute(QStringLiteral(
+        "insert into 票价表 (站点编号,站点名称,一类价,二类价,三类价,四类价,五类价,六类价) values"
+        "('0''1','清远',10,10,10,10,10,10),('0101','深圳',30,30,30,30,30,30)"));
+    desk.server.execute(QStringLiteral(
+        "insert into 票价表节日 (调价日期,站点编号,站点名称,一类价,二类价,三类价,四类价,五类价,六类价) values"
+        "('20040805','0''1','清远',15,15,15,15,15,16)"));
+    struct Case {
+        QDate travelDate;
+        const char16_t* stopCode;
+        const char* sixthClass;  // nullptr: no fares
+    };
+    const Case cases[] = {
+        {QDate(2004, 8, 5), u"0'1", "16"},   // the festival row
+        {QDate(2004, 8, 6), u"0'1", "10"},   // the fare table on another day
+        {QDate(2004, 8, 5), u"0101", "30"},  // a stop without a festival row that day
+        {QDate(2004, 8, 5), u"0", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.stopCode).toStdString());
+        const std::optional<ClassFares> fares = FaresForTravelDate(desk.server, c.travelDate, c.stopCode);
+        ASSERT_EQ(fares.has_value(), c.sixthClass != nullptr);
+        if (fares) {
+            EXPECT_EQ((*fares)[FareClass::Sixth], yuan(c.sixthClass));
+        }
+    }
 }
 
 }  // namespace

@@ -94,15 +94,15 @@ TEST_F(MasterDataWindows, ARouteEnteredOnOneDeskAppearsOnAnotherWithoutARestart)
     withForm<RouteForm>([&] { deskA->window->workspace().runToolAction(ToolAction::Add); },
                          [&](RouteForm& form) {
                              EXPECT_EQ(form.windowTitle(), u"行车线路信息");
-                             EXPECT_TRUE(form.AddButton->isEnabled());
+                             EXPECT_TRUE(form.addButton->isEnabled());
                              type(form, QStringLiteral("线路编号"), QStringLiteral("1004"));
                              form.edit(QStringLiteral("线路名称"))->setFocus();
                              EXPECT_EQ(
-                                 form.StatusPanel->text(),
+                                 form.helpPanel->text(),
                                  u"设定行车路线的标识,如:广州班、中山班、桂林班。这个名称会打印在车票上。");
                              type(form, QStringLiteral("线路名称"), QStringLiteral("佛山班"));
                              type(form, QStringLiteral("沿途停靠站"), QStringLiteral("清远\\佛山"));
-                             form.Button2->click();
+                             form.saveButton->click();
                          });
     EXPECT_TRUE(prompterA.informations.isEmpty()) << prompterA.informations.join(u'\n').toStdString();
     EXPECT_EQ(deskA->window->workspace().grid()->model()->rowCount(), 4);
@@ -140,12 +140,12 @@ TEST_F(MasterDataWindows, TheFareGridShowsTheClassesFromTheHighestAndAnEmptyFare
     deskA->window->workspace().grid()->selectRow(0);
     const QString code = shown(*deskA->window, 0, QStringLiteral("站点编号"));
     withForm<StopFareForm>([&] { deskA->window->workspace().runToolAction(ToolAction::Edit); },
-                          [&](StopFareForm& form) {
-                              EXPECT_FALSE(form.AddButton->isEnabled());
-                              type(form, QStringLiteral("五类价"), QString());
-                              type(form, QStringLiteral("四类价"), QStringLiteral("33.5"));
-                              form.Button2->click();
-                          });
+                           [&](StopFareForm& form) {
+                               EXPECT_FALSE(form.addButton->isEnabled());
+                               type(form, QStringLiteral("五类价"), QString());
+                               type(form, QStringLiteral("四类价"), QStringLiteral("33.5"));
+                               form.saveButton->click();
+                           });
     const wire::DataSet stored = deskA->window->session().connection.server->open(
         provider::Query,
         QStringLiteral("select 五类价, 四类价 from 票价表 where 站点编号='") + code + QStringLiteral("'"));
@@ -226,12 +226,12 @@ TEST_F(MasterDataWindows, ANewTripIsEnteredWithItsRouteAndBusAndGetsTheNeverSold
             route->setCurrentIndex(route->findText(QStringLiteral("1002")));
             emit route->activated(route->currentIndex());
             EXPECT_EQ(form.edit(QStringLiteral("线路名称"))->text(), u"深圳班");
-            EXPECT_EQ(form.StatusPanel->text(), u"东莞\\深圳");
+            EXPECT_EQ(form.helpPanel->text(), u"东莞\\深圳");
             auto* bus = form.findChild<QComboBox*>(QStringLiteral("进站客车"));
             bus->setCurrentIndex(bus->findText(QStringLiteral("12302")));
             emit bus->activated(bus->currentIndex());
             EXPECT_EQ(form.edit(QStringLiteral("司机"))->text(), u"刘海 赵明");
-            form.Button2->click();
+            form.saveButton->click();
         });
     const wire::DataSet stored = deskA->window->session().connection.server->open(
         provider::Query,
@@ -261,15 +261,15 @@ TEST_F(MasterDataWindows, ANewTripIsEnteredWithItsRouteAndBusAndGetsTheNeverSold
                           [&](TripForm& form) {
                               type(form, QStringLiteral("车次"), QStringLiteral("A100"));
                               type(form, QStringLiteral("发车时间"), QStringLiteral("22:00"));
-                              form.Button2->click();
+                              form.saveButton->click();
                               QLineEdit* code = form.edit(QStringLiteral("车次"));
                               EXPECT_EQ(code->text(), u"0000");
                               EXPECT_FALSE(code->isReadOnly());
                               type(form, QStringLiteral("车次"), QString());
-                              form.Button2->click();
+                              form.saveButton->click();
                               EXPECT_TRUE(form.isVisible());
                               type(form, QStringLiteral("车次"), QStringLiteral("A200"));
-                              form.Button2->click();
+                              form.saveButton->click();
                           });
     EXPECT_EQ(prompter.informations,
               (QStringList{QStringLiteral("[A100]该车次编号已被使用，请改用其它编号！"),

@@ -60,8 +60,8 @@ class MasterRecordSave : public ::testing::Test {
 };
 
 TEST_F(MasterRecordSave, ANewRouteIsInsertedAndCompletedAndARenamedRouteTakesItsTripsAlong) {
-    ClientDataSet roads;
-    edit(roads, RoutesTable());
+    ClientDataSet routes;
+    edit(routes, RoutesTable());
     session->append();
     EXPECT_TRUE(state.appendPending);
     session->setField(QStringLiteral("线路编号"), QStringLiteral("1004"));
@@ -72,7 +72,7 @@ TEST_F(MasterRecordSave, ANewRouteIsInsertedAndCompletedAndARenamedRouteTakesIts
     EXPECT_FALSE(state.editDirty);
     EXPECT_EQ(column(QStringLiteral("select 沿途停靠站 from 行车线路表 where 线路编号='1004'")),
               QStringList{QStringLiteral("清远\\佛山")});
-    EXPECT_FALSE(roads.hasPendingChanges());
+    EXPECT_FALSE(routes.hasPendingChanges());
 
     // 1001 becomes 1009: the route row addressed by its old code, and every trip of it.
     session->first();
@@ -101,13 +101,13 @@ TEST_F(MasterRecordSave, ANewRouteIsInsertedAndCompletedAndARenamedRouteTakesIts
     // another code or 取消 can be given; left, it would be saved later over route 1002.
     session->next();
     EXPECT_EQ(lastResult.refusal, u"[1002]该线路编号已被使用，请改用其它编号！");
-    EXPECT_EQ(roads.text(QStringLiteral("线路名称")), u"广州班");
+    EXPECT_EQ(routes.text(QStringLiteral("线路名称")), u"广州班");
     EXPECT_EQ(state.keyBeforeEdit, u"1009");
     session->cancelChanges();
     session->next();
     EXPECT_EQ(state.keyBeforeEdit, u"1002");
     session->prior();
-    EXPECT_EQ(roads.text(QStringLiteral("线路编号")), u"1009");
+    EXPECT_EQ(routes.text(QStringLiteral("线路编号")), u"1009");
 }
 
 TEST_F(MasterRecordSave, ATakenStopCodeTurnsIntoThePlaceholderWhichCannotBeSavedAndEmptyNumbersAreZero) {
@@ -188,8 +188,8 @@ TEST_F(MasterRecordSave, AKeyChangeThatFailsHalfWayLeavesTheOldKeyEverywhere) {
 }
 
 TEST_F(MasterRecordSave, TextsWithQuotesAndCharactersOutsideGbkComeBackUnchanged) {
-    ClientDataSet roads;
-    edit(roads, RoutesTable());
+    ClientDataSet routes;
+    edit(routes, RoutesTable());
     const QString name = QStringLiteral("O'Neil's 班 😀");
     const QString stops = QStringLiteral("连江\\源潭'); delete from 行车线路表; --");
     session->append();
@@ -197,16 +197,16 @@ TEST_F(MasterRecordSave, TextsWithQuotesAndCharactersOutsideGbkComeBackUnchanged
     session->setField(QStringLiteral("线路名称"), name);
     session->setField(QStringLiteral("沿途停靠站"), stops);
     EXPECT_TRUE(save(RoutesTable()).written);
-    roads.refresh(server);
-    ASSERT_TRUE(roads.FindRecord(QStringLiteral("线路编号"), true, QStringLiteral("Q'1")));
-    EXPECT_EQ(roads.text(QStringLiteral("线路名称")), name);
-    EXPECT_EQ(roads.text(QStringLiteral("沿途停靠站")), stops);
-    EXPECT_EQ(roads.recordCount(), 4);
+    routes.refresh(server);
+    ASSERT_TRUE(routes.FindRecord(QStringLiteral("线路编号"), true, QStringLiteral("Q'1")));
+    EXPECT_EQ(routes.text(QStringLiteral("线路名称")), name);
+    EXPECT_EQ(routes.text(QStringLiteral("沿途停靠站")), stops);
+    EXPECT_EQ(routes.recordCount(), 4);
 }
 
 TEST_F(MasterRecordSave, MovingOffAChangedRowSavesItAndAnUntouchedNewRowIsDropped) {
-    ClientDataSet roads;
-    edit(roads, RoutesTable());
+    ClientDataSet routes;
+    edit(routes, RoutesTable());
     session->setField(QStringLiteral("线路名称"), QStringLiteral("广州快班"));
     session->next();
     EXPECT_EQ(column(QStringLiteral("select 线路名称 from 行车线路表 where 线路编号='1001'")),
@@ -215,8 +215,8 @@ TEST_F(MasterRecordSave, MovingOffAChangedRowSavesItAndAnUntouchedNewRowIsDroppe
 
     session->append();
     session->first();
-    EXPECT_EQ(roads.recordCount(), 3);
-    EXPECT_EQ(roads.state(), ClientDataSet::State::Browse);
+    EXPECT_EQ(routes.recordCount(), 3);
+    EXPECT_EQ(routes.state(), ClientDataSet::State::Browse);
 }
 
 }  // namespace

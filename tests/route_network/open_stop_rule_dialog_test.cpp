@@ -21,23 +21,24 @@ struct ItemControls {
 ItemControls itemOf(const OpenStopRuleDialog& dialog, QChar letter) {
     switch (letter.unicode()) {
         case u'A':
-            return {dialog.RadioButton1, nullptr};
+            return {dialog.everyDayButton, nullptr};
         case u'B':
-            return {dialog.RadioButton2, nullptr};
+            return {dialog.everyOtherDayButton, nullptr};
         case u'C':
-            return {dialog.RadioButton3, dialog.Edit1};
+            return {dialog.onWeekdaysButton, dialog.onWeekdaysEdit};
         case u'D':
-            return {dialog.RadioButton4, dialog.Edit2};
+            return {dialog.onDaysOfMonthButton, dialog.onDaysOfMonthEdit};
         case u'T':
-            return {dialog.RadioButton5, dialog.Edit3};
+            return {dialog.exceptDaysOfMonthButton, dialog.exceptDaysOfMonthEdit};
         default:
-            return {dialog.RadioButton6, nullptr};
+            return {dialog.notSoldButton, nullptr};
     }
 }
 
 // Only the edit of the chosen item is open.
 void expectOnlyEditEnabled(const OpenStopRuleDialog& dialog, const QLineEdit* open) {
-    for (const QLineEdit* edit : {dialog.Edit1, dialog.Edit2, dialog.Edit3})
+    for (const QLineEdit* edit :
+         {dialog.onWeekdaysEdit, dialog.onDaysOfMonthEdit, dialog.exceptDaysOfMonthEdit})
         EXPECT_EQ(edit->isEnabled(), edit == open) << edit->objectName().toStdString();
 }
 
@@ -53,7 +54,7 @@ TEST(OpenStopRuleDialog, EachItemOpensOnItsStoredRuleAndGivesItBack) {
         if (item.edit) {
             EXPECT_EQ(item.edit->text(), stored.mid(1));
         }
-        dialog.Button1Click();
+        dialog.confirm();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(dialog.ruleText(), stored);
         EXPECT_TRUE(prompter.informations.isEmpty());
@@ -64,7 +65,7 @@ TEST(OpenStopRuleDialog, ATripWithoutARuleOrWithAnUnknownOneShowsNotSoldAhead) {
     for (const QString& stored : {QString(), u"X12"_qs}) {
         RecordingPrompter prompter;
         OpenStopRuleDialog dialog(stored, prompter);
-        EXPECT_TRUE(dialog.RadioButton6->isChecked()) << stored.toStdString();
+        EXPECT_TRUE(dialog.notSoldButton->isChecked()) << stored.toStdString();
         EXPECT_EQ(dialog.ruleText(), u"E");
     }
 }
@@ -73,19 +74,20 @@ TEST(OpenStopRuleDialog, ChoosingAnItemOpensItsEditWithTheStoredParameterOfThatI
     RecordingPrompter prompter;
     OpenStopRuleDialog dialog(QStringLiteral("C1,3,5"), prompter);
 
-    dialog.RadioButton4->click();
-    expectOnlyEditEnabled(dialog, dialog.Edit2);
-    EXPECT_EQ(dialog.Edit1->text(), QString());
-    EXPECT_EQ(dialog.Edit2->text(), QString()) << "a weekday list is no list of days of the month";
-    QTest::keyClicks(dialog.Edit2, QStringLiteral("06,20"));
+    dialog.onDaysOfMonthButton->click();
+    expectOnlyEditEnabled(dialog, dialog.onDaysOfMonthEdit);
+    EXPECT_EQ(dialog.onWeekdaysEdit->text(), QString());
+    EXPECT_EQ(dialog.onDaysOfMonthEdit->text(), QString())
+        << "a weekday list is no list of days of the month";
+    QTest::keyClicks(dialog.onDaysOfMonthEdit, QStringLiteral("06,20"));
     EXPECT_EQ(dialog.ruleText(), u"D06,20");
 
-    dialog.RadioButton3->click();
-    expectOnlyEditEnabled(dialog, dialog.Edit1);
-    EXPECT_EQ(dialog.Edit1->text(), u"1,3,5");
-    EXPECT_EQ(dialog.Edit2->text(), QString());
+    dialog.onWeekdaysButton->click();
+    expectOnlyEditEnabled(dialog, dialog.onWeekdaysEdit);
+    EXPECT_EQ(dialog.onWeekdaysEdit->text(), u"1,3,5");
+    EXPECT_EQ(dialog.onDaysOfMonthEdit->text(), QString());
 
-    dialog.RadioButton2->click();
+    dialog.everyOtherDayButton->click();
     expectOnlyEditEnabled(dialog, nullptr);
     EXPECT_EQ(dialog.ruleText(), u"B");
 }
@@ -107,7 +109,7 @@ TEST(OpenStopRuleDialog, ConfirmingAListRuleWithoutItsListIsRefused) {
         const ItemControls item = itemOf(dialog, c.letter);
         item.button->click();
         QTest::keyClicks(item.edit, QStringLiteral("  "));
-        dialog.Button1Click();
+        dialog.confirm();
         EXPECT_EQ(prompter.informations, QStringList{QString::fromUtf16(c.refusal)});
         EXPECT_NE(dialog.result(), QDialog::Accepted);
     }
@@ -116,35 +118,35 @@ TEST(OpenStopRuleDialog, ConfirmingAListRuleWithoutItsListIsRefused) {
 TEST(OpenStopRuleDialog, TheEditsTakeOnlyTheCharactersOfAList) {
     RecordingPrompter prompter;
     OpenStopRuleDialog dialog(QStringLiteral("C"), prompter);
-    QTest::keyClicks(dialog.Edit1, QStringLiteral("1a,3Z\\5-.x 6"));
-    EXPECT_EQ(dialog.Edit1->text(), u"1,3\\5-. 6");
-    QTest::keyClick(dialog.Edit1, Qt::Key_Backspace);
-    EXPECT_EQ(dialog.Edit1->text(), u"1,3\\5-. ");
+    QTest::keyClicks(dialog.onWeekdaysEdit, QStringLiteral("1a,3Z\\5-.x 6"));
+    EXPECT_EQ(dialog.onWeekdaysEdit->text(), u"1,3\\5-. 6");
+    QTest::keyClick(dialog.onWeekdaysEdit, Qt::Key_Backspace);
+    EXPECT_EQ(dialog.onWeekdaysEdit->text(), u"1,3\\5-. ");
 
-    dialog.Edit1->clear();
-    dialog.Edit1->insert(QStringLiteral("1,3;drop"));  // a paste goes through the same check
-    EXPECT_EQ(dialog.Edit1->text(), QString());
+    dialog.onWeekdaysEdit->clear();
+    dialog.onWeekdaysEdit->insert(QStringLiteral("1,3;drop"));  // a paste goes through the same check
+    EXPECT_EQ(dialog.onWeekdaysEdit->text(), QString());
 
-    QTest::keyClicks(dialog.Edit1, QString(120, u'1'));
-    EXPECT_EQ(dialog.Edit1->text().size(), kOpenStopRuleParameterLength);
+    QTest::keyClicks(dialog.onWeekdaysEdit, QString(120, u'1'));
+    EXPECT_EQ(dialog.onWeekdaysEdit->text().size(), kOpenStopRuleParameterLength);
 }
 
 TEST(OpenStopRuleDialog, EnterConfirmsAndEscLeavesTheRuleAsItWas) {
     RecordingPrompter prompter;
     OpenStopRuleDialog confirmed(QStringLiteral("A"), prompter);
     confirmed.show();
-    confirmed.RadioButton5->click();
-    QTest::keyClick(confirmed.Edit3, Qt::Key_Return);
+    confirmed.exceptDaysOfMonthButton->click();
+    QTest::keyClick(confirmed.exceptDaysOfMonthEdit, Qt::Key_Return);
     EXPECT_EQ(prompter.informations.size(), 1) << "an empty list is refused on Enter too";
-    QTest::keyClicks(confirmed.Edit3, QStringLiteral("05"));
-    QTest::keyClick(confirmed.Edit3, Qt::Key_Return);
+    QTest::keyClicks(confirmed.exceptDaysOfMonthEdit, QStringLiteral("05"));
+    QTest::keyClick(confirmed.exceptDaysOfMonthEdit, Qt::Key_Return);
     EXPECT_EQ(confirmed.result(), QDialog::Accepted);
     EXPECT_EQ(confirmed.ruleText(), u"T05");
 
     OpenStopRuleDialog cancelled(QStringLiteral("C1,3"), prompter);
     cancelled.show();
-    cancelled.RadioButton3->click();
-    QTest::keyClick(cancelled.Edit1, Qt::Key_Escape);
+    cancelled.onWeekdaysButton->click();
+    QTest::keyClick(cancelled.onWeekdaysEdit, Qt::Key_Escape);
     EXPECT_EQ(cancelled.result(), QDialog::Rejected);
     EXPECT_FALSE(cancelled.isVisible());
 }

@@ -8,8 +8,9 @@
 #include <QTableView>
 
 #include "route_network/festival_fare_row_dialog.h"
-#include "route_network/open_stop_rule_dialog.h"
+#include "route_network/festival_fare_table.h"
 #include "route_network/festival_fare_window.h"
+#include "route_network/open_stop_rule_dialog.h"
 #include "server_access/client_dataset.h"
 #include "server_access/schema_names.h"
 #include "tests/shell/logged_in_desk.h"
@@ -37,22 +38,23 @@ TEST(TimetableFormScreenshots, DISABLED_FestivalFaresRowEditorAndOpenStopRule) {
     ASSERT_TRUE(fixture.started()) << fixture.failure().toStdString();
     LoggedInDesk desk(fixture, ServerFixture::kAdminCode, ServerFixture::kAdminPassword);
     ClientDataSet query(provider::Query);
-    ClientDataSet tickprice(provider::Fares);
-    tickprice.open(desk.server);
+    ClientDataSet fareTable(provider::Fares);
+    fareTable.open(desk.server);
 
-    FestivalFareWindow window(desk.server, query, tickprice, desk.prompter);
+    FestivalFareTable table(desk.server, desk.prompter, query, fareTable);
+    FestivalFareWindow window(table, desk.prompter);
     window.show();
     for (const QString& date : {u"20260101"_qs, u"20261001"_qs}) {
-        window.ComboBox2->setEditText(date);
-        window.Button1->click();
+        window.dateChoice->setEditText(date);
+        window.addDateButton->click();
     }
-    window.ComboBox1->setCurrentText(QStringLiteral("全部票价"));
-    window.rxv->setValue(15);
-    window.Button3->click();
+    window.fareClassChoice->setCurrentText(QStringLiteral("全部票价"));
+    window.raisePercent->setValue(15);
+    window.raiseButton->click();
     query.setRecNo(3);
     save(window, QStringLiteral("festival_fares.png"));
 
-    FestivalFareRowDialog editor(desk.server, query, desk.prompter);
+    FestivalFareRowDialog editor(table, desk.prompter);
     save(editor, QStringLiteral("festival_fare_row.png"));
 
     OpenStopRuleDialog rule(QStringLiteral("D06,08,10,20,26"), desk.prompter);

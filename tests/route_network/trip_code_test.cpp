@@ -1,11 +1,14 @@
 #include "route_network/trip_code.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "route_network/departure_time.h"
 #include "route_network/trip_card.h"
 #include "route_network/trip_save.h"
-#include "tests/route_network/station_server.h"
+#include "server_access/server_error.h"
+#include "tests/route_network/stored_rows.h"
+#include "tests/shell/logged_in_desk.h"
 #include "tests/support/qt_print.h"
 
 namespace {
@@ -89,45 +92,6 @@ TEST(TripSaveRefusal, CodeThenDepartureTime) {
     }
 }
 
-TEST(TripSaveStatements, InsertThenUpdateOfEveryColumn) {
-    EXPECT_EQ(TripCodeLookup(u"1001"), u"select 车次 from 站台客车 where 车次='1001'");
-    EXPECT_EQ(NewTripInsert(u"A100"), u"insert into 站台客车 (车次,发车时间,停刷,末班车) values('A100','12:00',0,0)");
-    EXPECT_EQ(TripCodeTakenMessage(u"1001"), u"[1001]该车次编号已被使用，请改用其它编号！");
-
-    TripRecord trip;
-    trip.code = QStringLiteral("1001");
-    trip.departureTime = QStringLiteral("08:05");
-    trip.gate = QStringLiteral("A");
-    trip.routeCode = QStringLiteral("01");
-    trip.routeName = QStringLiteral("O'Hare线");
-    trip.defaultBus = QStringLiteral("虚拟");
-    trip.busOfTheDay = QStringLiteral("粤A1234");
-    trip.kind = QStringLiteral("直达");
-    trip.lastBus = true;
-    trip.fareClass = QStringLiteral("三类价");
-    trip.todayState = QStringLiteral("开");
-    trip.sellsToMidwayStops = QStringLiteral("可售");
-    trip.bay = QStringLiteral("3号");
-    trip.driver = QStringLiteral("张三");
-    trip.attendant = QStringLiteral("李四");
-    trip.runPlan = QStringLiteral("单程");
-    EXPECT_EQ(TripUpdate(trip),
-              u"update 站台客车 set 车次='1001', 发车时间='08:05', 检票口='A', 加售分钟=0, 行车线路='01', "
-              u"线路名称='O''Hare线', 默认客车='虚拟', 进站客车='粤A1234', IC卡号='', 类型='直达', 末班车=1, "
-              u"票价类型='三类价', 状态='开', 起始座号=1, 中途='可售', 停靠站台='3号', 司机='张三', 跟车员='李四', "
-              u"路单有效期=1, 运行计划='单程', 停刷=0, 开停条件='E' where 车次='1001'");
-
-    trip.extraMinutes = 15;
-    trip.firstSeat = 5;
-    trip.routeSheetDays = 3;
-    trip.cardPaused = true;
-    trip.openStopRule = QStringLiteral("C1,3,5");
-    const QString update = TripUpdate(trip);
-    for (const char16_t* part : {u"加售分钟=15,", u"起始座号=5,", u"路单有效期=3,", u"停刷=1,", u"开停条件='C1,3,5' where"}) {
-        EXPECT_TRUE(update.contains(QString::fromUtf16(part))) << QString::fromUtf16(part).toStdString();
-    }
-}
-
 TripRecord newTrip(const QString& code, const QString& time) {
     TripRecord trip;
     trip.code = code;
@@ -136,47 +100,103 @@ TripRecord newTrip(const QString& code, const QString& time) {
     return trip;
 }
 
-TEST(SaveTrip, NewTripIsInsertedAndCompletedInOneGroup) {
-    StationServer server;
-    const TripSaveResult saved = SaveTrip(server, newTrip(QStringLiteral("A100"), QStringLiteral("07:30")), true);
-    EXPECT_FALSE(saved.refusal.has_value());
-    EXPECT_EQ(server.calls.size(), 2);
-    EXPECT_TRUE(server.calls.value(0).startsWith(u"Open: select 车次 from 站台客车"));
-    EXPECT_TRUE(server.calls.value(1).startsWith(u"ExecBatch: insert into 站台客车"));
-    EXPECT_TRUE(server.calls.value(1).contains(u"; update 站台客车"));
-    EXPECT_EQ(server.rowTexts(QStringLiteral("select 车次,发车时间,状态,开停条件,起始座号,加售分钟,路单有效期,末班车,停刷 from 站台客车")),
-              QStringList{"A100|07:30|开|E|1|0|1|0|0"});
+// The administrator's desk on a station whose timetable is empty.
+class TripRows : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(fixture.started()) << fixture.failure().toStdString();
+        desk =
+            std::make_unique<LoggedInDesk>(fixture, ServerFixture::kAdminCode, ServerFixture::kAdminPassword);
+    }
 
-    server.calls.clear();
-    const TripSaveResult again = SaveTrip(server, newTrip(QStringLiteral("A100"), QStringLiteral("09:00")), true);
+    TripSaveResult save(const TripRecord& trip, bool isNew) { return SaveTrip(desk->server, trip, isNew); }
+
+    QStringList stored(const QString& columns) {
+        return StoredRows(desk->server, QStringLiteral("select ") + columns +
+                                            QStringLiteral(" from 站台客车 order by 车次"));
+    }
+
+    ServerFixture fixture;
+    std::unique_ptr<LoggedInDesk> desk;
+};
+
+TEST_F(TripRows, EveryColumnIsStoredAsEditedQuotesIncluded) {
+    TripRecord trip = newTrip(QStringLiteral("1001"), QStringLiteral("08:05"));
+    trip.gate = QStringLiteral("A");
+    trip.routeCode = QStringLiteral("01");
+    trip.routeName = QStringLiteral("O'Hare线");
+    trip.defaultBus = QStringLiteral("虚拟");
+    trip.busOfTheDay = QStringLiteral("粤A1234");
+    trip.kind = QStringLiteral("直达");
+    trip.lastBus = true;
+    trip.fareClass = QStringLiteral("三类价");
+    trip.sellsToMidwayStops = QStringLiteral("可售");
+    trip.bay = QStringLiteral("3号");
+    trip.driver = QStringLiteral("张三");
+    trip.attendant = QStringLiteral("O'Neil");
+    trip.runPlan = QStringLiteral("单程");
+    ASSERT_FALSE(save(trip, true).refusal.has_value());
+    const QString columns = QStringLiteral(
+        "车次,发车时间,检票口,加售分钟,行车线路,线路名称,默认客车,进站客车,IC卡号,类型,末班车,"
+        "票价类型,状态,起始座号,中途,停靠站台,司机,跟车员,路单有效期,运行计划,停刷,开停条件");
+    EXPECT_EQ(stored(columns),
+              QStringList{u"1001|08:05|A|0|01|O'Hare线|虚拟|粤A1234||直达|true|三类价|开|1|可售|3号|张三|"
+                          u"O'Neil|1|单程|false|E"_qs});
+
+    trip.extraMinutes = 15;
+    trip.firstSeat = 5;
+    trip.routeSheetDays = 3;
+    trip.cardPaused = true;
+    trip.openStopRule = QStringLiteral("C1,3,5");
+    ASSERT_FALSE(save(trip, false).refusal.has_value());
+    EXPECT_EQ(stored(QStringLiteral("车次,加售分钟,起始座号,路单有效期,停刷,开停条件,线路名称")),
+              QStringList{u"1001|15|5|3|true|C1,3,5|O'Hare线"_qs});
+}
+
+TEST_F(TripRows, NewTripIsInsertedAndCompletedInOneGroup) {
+    const TripSaveResult saved = save(newTrip(QStringLiteral("A100"), QStringLiteral("07:30")), true);
+    EXPECT_FALSE(saved.refusal.has_value());
+    EXPECT_EQ(stored(QStringLiteral("车次,发车时间,状态,开停条件,起始座号,加售分钟,路单有效期,末班车,停刷")),
+              QStringList{"A100|07:30|开|E|1|0|1|false|false"});
+
+    const TripSaveResult again = save(newTrip(QStringLiteral("A100"), QStringLiteral("09:00")), true);
     EXPECT_EQ(again.refusal, u"[A100]该车次编号已被使用，请改用其它编号！");
     EXPECT_TRUE(again.codeTaken);
-    EXPECT_EQ(server.calls.size(), 1);
+    EXPECT_EQ(stored(QStringLiteral("车次,发车时间")), QStringList{"A100|07:30"});
 
     TripRecord edited = newTrip(QStringLiteral("A100"), QStringLiteral("09:00"));
     edited.openStopRule = QStringLiteral("D06,20");
-    server.calls.clear();
-    EXPECT_FALSE(SaveTrip(server, edited, false).refusal.has_value());
-    EXPECT_EQ(server.calls.size(), 1);
-    EXPECT_EQ(server.rowTexts(QStringLiteral("select 发车时间,开停条件 from 站台客车")), QStringList{"09:00|D06,20"});
+    EXPECT_FALSE(save(edited, false).refusal.has_value());
+    EXPECT_EQ(stored(QStringLiteral("发车时间,开停条件")), QStringList{"09:00|D06,20"});
+
+    // When the server refuses the completing update, the new trip is not left behind with the
+    // placeholder values of its insert.
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(fixture.databasePath().toUtf8().constData(), &database), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(database,
+                           "create trigger refuse_late_trips before update of 发车时间 on 站台客车 "
+                           "when new.发车时间 = '23:30' begin select raise(abort, 'too late'); end",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(database);
+    EXPECT_THROW(save(newTrip(QStringLiteral("B200"), QStringLiteral("23:30")), true), ServerError);
+    EXPECT_EQ(stored(QStringLiteral("车次")), QStringList{"A100"});
 }
 
-TEST(CancelTripCard, ClearsTheCardAndThePause) {
-    StationServer server;
-    server.database.translateAndRun(u"insert into 站台客车 (车次,IC卡号,停刷) values('0800','12345',1),('0900','678',1)");
-    server.execute(CancelTripCard(u"0800"));
-    EXPECT_EQ(server.rowTexts(QStringLiteral("select 车次,IC卡号,停刷 from 站台客车 order by 车次")),
-              (QStringList{"0800||0", "0900|678|1"}));
-}
-
-TEST(SaveTrip, RefusedTripWritesNothing) {
-    StationServer server;
+TEST_F(TripRows, RefusedTripWritesNothing) {
     for (const TripRecord& trip : {newTrip(QStringLiteral("0000"), QStringLiteral("08:00")),
                                    newTrip(QStringLiteral("1A00"), QStringLiteral("08:00")),
                                    newTrip(QStringLiteral("1001"), QStringLiteral("8:00"))}) {
-        EXPECT_TRUE(SaveTrip(server, trip, true).refusal.has_value()) << trip.code.toStdString();
+        EXPECT_TRUE(save(trip, true).refusal.has_value()) << trip.code.toStdString();
     }
-    EXPECT_TRUE(server.calls.isEmpty());
+    EXPECT_TRUE(stored(QStringLiteral("车次")).isEmpty());
+}
+
+TEST_F(TripRows, CancellingTheCardClearsItAndThePause) {
+    desk->server.execute(
+        QStringLiteral("insert into 站台客车 (车次,IC卡号,停刷) values('0800','12345',1),('0900','678',1)"));
+    desk->server.execute(CancelTripCard(u"0800"));
+    EXPECT_EQ(stored(QStringLiteral("车次,IC卡号,停刷")), (QStringList{"0800||false", "0900|678|true"}));
 }
 
 }  // namespace
