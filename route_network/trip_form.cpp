@@ -162,7 +162,7 @@ TripForm::TripForm(DeskContext& desk, QWidget* parent)
     toolRow->addWidget(FilterButton);
     toolRow->addWidget(SummaryButton);
     addRow(QString(), tools);
-    Button2->setText(QStringLiteral("确认"));
+    okButton->setText(QStringLiteral("确认"));
 
     for (QPushButton* button : {RuleButton, CancelCardButton, FilterButton, SummaryButton})
         button->setAutoDefault(false);
@@ -226,16 +226,16 @@ void TripForm::codeLeft() {
 void TripForm::routeChosen() {
     ClientDataSet& roads = desk_.datasets().routes;
     const QString routeCode = session().rows().text(QStringLiteral("行车线路"));
-    if (!roads.FindRecord(QStringLiteral("线路编号"), true, routeCode))
+    if (!roads.findRecord(QStringLiteral("线路编号"), true, routeCode))
         return;
     session().setField(QStringLiteral("线路名称"), roads.text(QStringLiteral("线路名称")));
     loadRow();
-    StatusPanel->setText(roads.text(QStringLiteral("沿途停靠站")));
+    statusPanel->setText(roads.text(QStringLiteral("沿途停靠站")));
 }
 
 void TripForm::busOfTheDayChosen() {
     ClientDataSet& buses = desk_.datasets().buses;
-    if (!buses.FindRecord(QStringLiteral("客车编号"), true,
+    if (!buses.findRecord(QStringLiteral("客车编号"), true,
                           session().rows().text(QStringLiteral("进站客车"))))
         return;
     session().setField(QStringLiteral("司机"), buses.text(QStringLiteral("驾驶员")));

@@ -50,27 +50,27 @@ RecordEditForm::RecordEditForm(const QString& caption, ClientDataSet& rows, Reco
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    Button2 = new QPushButton(QStringLiteral("确 定"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    CancelButton = new QPushButton(QStringLiteral("取消"), this);
-    buttons->addWidget(Button2);
-    buttons->addWidget(CancelButton);
+    okButton = new QPushButton(QStringLiteral("确 定"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
     outer->addLayout(buttons);
 
-    StatusPanel = new QLabel(this);
-    StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
-    StatusPanel->setFrameShape(QFrame::Panel);
-    StatusPanel->setFrameShadow(QFrame::Sunken);
-    StatusPanel->setWordWrap(true);
-    StatusPanel->setMinimumHeight(40);
-    outer->addWidget(StatusPanel);
+    statusPanel = new QLabel(this);
+    statusPanel->setObjectName(QStringLiteral("statusPanel"));
+    statusPanel->setFrameShape(QFrame::Panel);
+    statusPanel->setFrameShadow(QFrame::Sunken);
+    statusPanel->setWordWrap(true);
+    statusPanel->setMinimumHeight(40);
+    outer->addWidget(statusPanel);
 
-    AddButton->setEnabled(addMode);
-    connect(AddButton, &QToolButton::clicked, this, [this] { guarded([this] { appendRow(); }); });
-    connect(Button2, &QPushButton::clicked, this, &RecordEditForm::Button2Click);
-    connect(CancelButton, &QPushButton::clicked, this, &RecordEditForm::reject);
-    Button2->setAutoDefault(false);
-    CancelButton->setAutoDefault(false);
+    addButton->setEnabled(addMode);
+    connect(addButton, &QToolButton::clicked, this, [this] { guarded([this] { appendRow(); }); });
+    connect(okButton, &QPushButton::clicked, this, &RecordEditForm::saveAndClose);
+    connect(cancelButton, &QPushButton::clicked, this, &RecordEditForm::reject);
+    okButton->setAutoDefault(false);
+    cancelButton->setAutoDefault(false);
     setMinimumWidth(460);
 }
 
@@ -99,11 +99,11 @@ void RecordEditForm::buildNavigator(QGridLayout* layout) {
         connect(button, &QToolButton::clicked, this, step.run);
         layout->addWidget(button, 0, column++);
     }
-    AddButton = new QToolButton(this);
-    AddButton->setText(QStringLiteral("+"));
-    AddButton->setToolTip(QStringLiteral("新增一条"));
-    AddButton->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(AddButton, 0, column++);
+    addButton = new QToolButton(this);
+    addButton->setText(QStringLiteral("+"));
+    addButton->setToolTip(QStringLiteral("新增一条"));
+    addButton->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(addButton, 0, column++);
     layout->setColumnStretch(column, 1);
 }
 
@@ -209,7 +209,7 @@ void RecordEditForm::appendRow() {
         bindings_.first().control->setFocus();
 }
 
-void RecordEditForm::Button2Click() {
+void RecordEditForm::saveAndClose() {
     bool written = false;
     guarded([this, &written] { written = saveRow(); });
     if (written)
@@ -227,13 +227,13 @@ bool RecordEditForm::handleKey(int key, const QString& text) {
         return true;
     }
     if (text == u"+") {
-        if (AddButton->isEnabled())
-            AddButton->click();
+        if (addButton->isEnabled())
+            addButton->click();
         else
             move(&RecordEditSession::next);
         return true;
     }
-    if (text == u"-" && !AddButton->isEnabled()) {
+    if (text == u"-" && !addButton->isEnabled()) {
         move(&RecordEditSession::prior);
         return true;
     }
@@ -249,7 +249,7 @@ bool RecordEditForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         for (const Binding& binding : bindings_) {
             if (binding.control == watched)
-                StatusPanel->setText(binding.help);
+                statusPanel->setText(binding.help);
         }
     } else if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

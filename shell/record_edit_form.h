@@ -42,17 +42,17 @@ class RecordEditForm : public QDialog {
 
     // Appends a row with "+" (the main window's New does the same before showing the form).
     void appendRow();
-    // "确 定": saves the row and closes the form when it was written.
-    void Button2Click();
+    // Saves the row and closes the form when it was written.
+    void saveAndClose();
     // "取消" and Esc: the row's unsaved changes go and nothing is written.
     void reject() override;
     // Shows the current row's values in the edits.
     void loadRow();
     QLineEdit* edit(const QString& field) const;
-    QPushButton* Button2 = nullptr;  // 确 定
-    QPushButton* CancelButton = nullptr;
-    QToolButton* AddButton = nullptr;  // +
-    QLabel* StatusPanel = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QToolButton* addButton = nullptr;
+    QLabel* statusPanel = nullptr;
 
   protected:
     enum class EditKind { Text, Number, ReadOnly };

@@ -94,15 +94,15 @@ TEST_F(MasterDataWindows, ARouteEnteredOnOneDeskAppearsOnAnotherWithoutARestart)
     withForm<RouteForm>([&] { deskA->window->workspace().runToolAction(ToolAction::Add); },
                          [&](RouteForm& form) {
                              EXPECT_EQ(form.windowTitle(), u"行车线路信息");
-                             EXPECT_TRUE(form.AddButton->isEnabled());
+                             EXPECT_TRUE(form.addButton->isEnabled());
                              type(form, QStringLiteral("线路编号"), QStringLiteral("1004"));
                              form.edit(QStringLiteral("线路名称"))->setFocus();
                              EXPECT_EQ(
-                                 form.StatusPanel->text(),
+                                 form.statusPanel->text(),
                                  u"设定行车路线的标识,如:广州班、中山班、桂林班。这个名称会打印在车票上。");
                              type(form, QStringLiteral("线路名称"), QStringLiteral("佛山班"));
                              type(form, QStringLiteral("沿途停靠站"), QStringLiteral("清远\\佛山"));
-                             form.Button2->click();
+                             form.okButton->click();
                          });
     EXPECT_TRUE(prompterA.informations.isEmpty()) << prompterA.informations.join(u'\n').toStdString();
     EXPECT_EQ(deskA->window->workspace().grid()->model()->rowCount(), 4);
@@ -141,10 +141,10 @@ TEST_F(MasterDataWindows, TheFareGridShowsTheClassesFromTheHighestAndAnEmptyFare
     const QString code = shown(*deskA->window, 0, QStringLiteral("站点编号"));
     withForm<StopFareForm>([&] { deskA->window->workspace().runToolAction(ToolAction::Edit); },
                           [&](StopFareForm& form) {
-                              EXPECT_FALSE(form.AddButton->isEnabled());
+                              EXPECT_FALSE(form.addButton->isEnabled());
                               type(form, QStringLiteral("五类价"), QString());
                               type(form, QStringLiteral("四类价"), QStringLiteral("33.5"));
-                              form.Button2->click();
+                              form.okButton->click();
                           });
     const wire::DataSet stored = deskA->window->session().connection.server->open(
         provider::Query,
@@ -226,12 +226,12 @@ TEST_F(MasterDataWindows, ANewTripIsEnteredWithItsRouteAndBusAndGetsTheNeverSold
             route->setCurrentIndex(route->findText(QStringLiteral("1002")));
             emit route->activated(route->currentIndex());
             EXPECT_EQ(form.edit(QStringLiteral("线路名称"))->text(), u"深圳班");
-            EXPECT_EQ(form.StatusPanel->text(), u"东莞\\深圳");
+            EXPECT_EQ(form.statusPanel->text(), u"东莞\\深圳");
             auto* bus = form.findChild<QComboBox*>(QStringLiteral("进站客车"));
             bus->setCurrentIndex(bus->findText(QStringLiteral("12302")));
             emit bus->activated(bus->currentIndex());
             EXPECT_EQ(form.edit(QStringLiteral("司机"))->text(), u"刘海 赵明");
-            form.Button2->click();
+            form.okButton->click();
         });
     const wire::DataSet stored = deskA->window->session().connection.server->open(
         provider::Query,
@@ -248,7 +248,7 @@ TEST_F(MasterDataWindows, ANewTripIsEnteredWithItsRouteAndBusAndGetsTheNeverSold
                                   QStringLiteral("1")}));
     // The desk's own timetable shows what was stored for the edits left empty.
     ClientDataSet& timetable = deskA->window->workspace().openModule()->dataSet();
-    ASSERT_TRUE(timetable.FindRecord(QStringLiteral("车次"), true, QStringLiteral("A100")));
+    ASSERT_TRUE(timetable.findRecord(QStringLiteral("车次"), true, QStringLiteral("A100")));
     EXPECT_EQ(timetable.text(QStringLiteral("开停条件")), u"E");
     EXPECT_EQ(timetable.text(QStringLiteral("起始座号")), u"1");
     EXPECT_EQ(timetable.text(QStringLiteral("路单有效期")), u"1");
@@ -261,15 +261,15 @@ TEST_F(MasterDataWindows, ANewTripIsEnteredWithItsRouteAndBusAndGetsTheNeverSold
                           [&](TripForm& form) {
                               type(form, QStringLiteral("车次"), QStringLiteral("A100"));
                               type(form, QStringLiteral("发车时间"), QStringLiteral("22:00"));
-                              form.Button2->click();
+                              form.okButton->click();
                               QLineEdit* code = form.edit(QStringLiteral("车次"));
                               EXPECT_EQ(code->text(), u"0000");
                               EXPECT_FALSE(code->isReadOnly());
                               type(form, QStringLiteral("车次"), QString());
-                              form.Button2->click();
+                              form.okButton->click();
                               EXPECT_TRUE(form.isVisible());
                               type(form, QStringLiteral("车次"), QStringLiteral("A200"));
-                              form.Button2->click();
+                              form.okButton->click();
                           });
     EXPECT_EQ(prompter.informations,
               (QStringList{QStringLiteral("[A100]该车次编号已被使用，请改用其它编号！"),
@@ -288,7 +288,7 @@ TEST_F(MasterDataWindows, ADeletedStopTakesItsFestivalFaresAlong) {
     server.execute(QStringLiteral(
         "insert into 票价表节日 (调价日期,站点编号,站点名称,一类价) values('20270101','755','深圳',90)"));
     open(*deskA->window, menu::Fares);
-    ASSERT_TRUE(deskA->window->workspace().openModule()->dataSet().FindRecord(QStringLiteral("站点编号"), true,
+    ASSERT_TRUE(deskA->window->workspace().openModule()->dataSet().findRecord(QStringLiteral("站点编号"), true,
                                                                       QStringLiteral("755")));
     deskA->window->workspace().runToolAction(ToolAction::Delete);
     for (const QString& table : {QStringLiteral("票价表"), QStringLiteral("票价表节日")}) {
@@ -312,7 +312,7 @@ TEST_F(MasterDataWindows, ATripWithTicketsIsKeptAndOneWithoutIsDeleted) {
     const int trips = deskA->window->workspace().grid()->model()->rowCount();
     for (const QString& trip : {QStringLiteral("1101"), QStringLiteral("1102")}) {
         ASSERT_TRUE(
-            deskA->window->workspace().openModule()->dataSet().FindRecord(QStringLiteral("车次"), true, trip));
+            deskA->window->workspace().openModule()->dataSet().findRecord(QStringLiteral("车次"), true, trip));
         deskA->window->workspace().runToolAction(ToolAction::Delete);
     }
     EXPECT_EQ(prompter.errors, QStringList{QStringLiteral("不能“删除”本车次，因为本车次已有售票记录!!")});
