@@ -226,7 +226,7 @@ void TripForm::codeLeft() {
 void TripForm::routeChosen() {
     ClientDataSet& routes = desk_.datasets().routes;
     const QString routeCode = editSession().rows().text(QStringLiteral("行车线路"));
-    if (!routes.FindRecord(QStringLiteral("线路编号"), true, routeCode))
+    if (!routes.findRecord(QStringLiteral("线路编号"), true, routeCode))
         return;
     editSession().setField(QStringLiteral("线路名称"), routes.text(QStringLiteral("线路名称")));
     loadRow();
@@ -235,7 +235,7 @@ void TripForm::routeChosen() {
 
 void TripForm::busOfTheDayChosen() {
     ClientDataSet& buses = desk_.datasets().buses;
-    if (!buses.FindRecord(QStringLiteral("客车编号"), true,
+    if (!buses.findRecord(QStringLiteral("客车编号"), true,
                           editSession().rows().text(QStringLiteral("进站客车"))))
         return;
     editSession().setField(QStringLiteral("司机"), buses.text(QStringLiteral("驾驶员")));

@@ -190,8 +190,8 @@ void ClientDataSet::sortBy(const QString& field) {
     resetVisible(static_cast<int>(order.indexOf(currentRow)), 0);
 }
 
-bool ClientDataSet::FindRecord(const QString& field, bool keepPosition, const QString& value) {
-    requireBrowse("FindRecord");
+bool ClientDataSet::findRecord(const QString& field, bool keepPosition, const QString& value) {
+    requireBrowse("findRecord");
     if (visible_.isEmpty())
         return false;
     const int column = RecordView::requireIndex(fields_, field);

@@ -85,7 +85,7 @@ public:
     // Looks among the visible rows for the first whose field equals value exactly, letter case
     // ignored. With keepPosition the cursor stays on the row found; otherwise, and when nothing is
     // found, the cursor stays where it was. Nothing is redrawn during the search.
-    bool FindRecord(const QString& field, bool keepPosition, const QString& value);
+    bool findRecord(const QString& field, bool keepPosition, const QString& value);
 
     // The rows (without pending edits' history) as CBOR in a file; false when it cannot be
     // written, or read back as a dataset.

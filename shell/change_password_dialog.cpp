@@ -25,42 +25,44 @@ QLineEdit* passwordBox(QWidget* parent, const char* name) {
 ChangePasswordDialog::ChangePasswordDialog(Session& session, Prompter& prompter, QWidget* parent)
     : QDialog(parent), change_(session), prompter_(prompter) {
     setWindowTitle(QStringLiteral("更改密码"));
-    Edit1 = passwordBox(this, "Edit1");
-    Edit2 = passwordBox(this, "Edit2");
-    Edit3 = passwordBox(this, "Edit3");
-    Button1 = new QPushButton(QStringLiteral("确  定"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("取  消"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button1->setAutoDefault(false);
-    Button2->setAutoDefault(false);
+    oldPasswordEdit = passwordBox(this, "oldPasswordEdit");
+    newPasswordEdit = passwordBox(this, "newPasswordEdit");
+    repeatedPasswordEdit = passwordBox(this, "repeatedPasswordEdit");
+    okButton = new QPushButton(QStringLiteral("确  定"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    cancelButton = new QPushButton(QStringLiteral("取  消"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    okButton->setAutoDefault(false);
+    cancelButton->setAutoDefault(false);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("操作员代号："), new QLabel(session.user.code, this));
     form->addRow(QStringLiteral("操作员姓名："), new QLabel(session.user.name, this));
-    form->addRow(QStringLiteral("输入旧密码"), Edit1);
-    form->addRow(QStringLiteral("请输入新密码"), Edit2);
-    form->addRow(QStringLiteral("再次输入新密码"), Edit3);
+    form->addRow(QStringLiteral("输入旧密码"), oldPasswordEdit);
+    form->addRow(QStringLiteral("请输入新密码"), newPasswordEdit);
+    form->addRow(QStringLiteral("再次输入新密码"), repeatedPasswordEdit);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
     auto* column = new QVBoxLayout(this);
     column->addLayout(form);
     column->addLayout(buttons);
 
-    for (QLineEdit* box : {Edit1, Edit2, Edit3}) box->installEventFilter(this);
-    connect(Button1, &QPushButton::clicked, this, &ChangePasswordDialog::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    for (QLineEdit* box : {oldPasswordEdit, newPasswordEdit, repeatedPasswordEdit})
+        box->installEventFilter(this);
+    connect(okButton, &QPushButton::clicked, this, &ChangePasswordDialog::changePassword);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool ChangePasswordDialog::Run(Session& session, Prompter& prompter, QWidget* parent) {
+bool ChangePasswordDialog::run(Session& session, Prompter& prompter, QWidget* parent) {
     ChangePasswordDialog window(session, prompter, parent);
     return window.exec() == QDialog::Accepted;
 }
 
-void ChangePasswordDialog::Button1Click() {
-    const auto outcome = change_.change(Edit1->text(), Edit2->text(), Edit3->text());
+void ChangePasswordDialog::changePassword() {
+    const auto outcome =
+        change_.change(oldPasswordEdit->text(), newPasswordEdit->text(), repeatedPasswordEdit->text());
     switch (outcome) {
         case PasswordChange::Outcome::Changed:
             prompter_.information(change_.message(outcome));
@@ -68,11 +70,11 @@ void ChangePasswordDialog::Button1Click() {
             return;
         case PasswordChange::Outcome::WrongOldPassword:
             prompter_.error(change_.message(outcome));
-            Edit1->setFocus();
+            oldPasswordEdit->setFocus();
             return;
         case PasswordChange::Outcome::NewPasswordsDiffer:
             prompter_.error(change_.message(outcome));
-            Edit2->setFocus();
+            newPasswordEdit->setFocus();
             return;
         case PasswordChange::Outcome::ServerRefused:
             prompter_.error(change_.message(outcome));
@@ -82,13 +84,13 @@ void ChangePasswordDialog::Button1Click() {
 
 bool ChangePasswordDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
-    const QList<QWidget*> order = {Edit1, Edit2, Edit3};
+    const QList<QWidget*> order = {oldPasswordEdit, newPasswordEdit, repeatedPasswordEdit};
     const qsizetype at = order.indexOf(qobject_cast<QWidget*>(watched));
     switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Down:
-            (at + 1 < order.size() ? order[at + 1] : static_cast<QWidget*>(Button1))->setFocus();
+            (at + 1 < order.size() ? order[at + 1] : static_cast<QWidget*>(okButton))->setFocus();
             return true;
         case Qt::Key_Up:
             order[at > 0 ? at - 1 : order.size() - 1]->setFocus();

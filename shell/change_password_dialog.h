@@ -16,15 +16,16 @@ public:
     ChangePasswordDialog(Session& session, Prompter& prompter, QWidget* parent = nullptr);
 
     // Shows the window; true when the password was changed on the server.
-    static bool Run(Session& session, Prompter& prompter, QWidget* parent);
+    static bool run(Session& session, Prompter& prompter, QWidget* parent);
 
-    QLineEdit* Edit1;  // 输入旧密码
-    QLineEdit* Edit2;  // 请输入新密码
-    QLineEdit* Edit3;  // 再次输入新密码
-    QPushButton* Button1;  // 确  定
-    QPushButton* Button2;  // 取  消
+    QLineEdit* oldPasswordEdit;
+    QLineEdit* newPasswordEdit;
+    QLineEdit* repeatedPasswordEdit;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
 
-    void Button1Click();
+    // Changes the password on the server when the old one is right and the new one typed twice.
+    void changePassword();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

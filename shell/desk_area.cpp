@@ -34,7 +34,7 @@ DeskArea::DeskArea(QWidget* parent) : QWidget(parent) {
     for (size_t i = 0; i < buttons_.size(); ++i) {
         buttons_[i] = new PictureButton(
             QString::number(i + 1) + QStringLiteral(". ") + QString::fromUtf16(kCaptions[i]), this);
-        buttons_[i]->setObjectName(QStringLiteral("PictureButton%1").arg(i + 1));
+        buttons_[i]->setObjectName(QStringLiteral("pictureButton%1").arg(i + 1));
     }
 }
 

@@ -8,22 +8,22 @@
 LockScreenDialog::LockScreenDialog(std::function<bool(const QString&)> accepts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       accepts_(std::move(accepts)) {
-    setObjectName(QStringLiteral("lockform"));
+    setObjectName(QStringLiteral("lockScreenDialog"));
     setWindowTitle(QStringLiteral("暂时离开-锁定"));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("请输入密码："), this));
-    Edit1 = new QLineEdit(this);
-    Edit1->setEchoMode(QLineEdit::Password);
-    Edit1->setMaxLength(10);
-    layout->addWidget(Edit1);
-    connect(Edit1, &QLineEdit::returnPressed, this, &LockScreenDialog::Edit1Enter);
+    passwordEdit = new QLineEdit(this);
+    passwordEdit->setEchoMode(QLineEdit::Password);
+    passwordEdit->setMaxLength(10);
+    layout->addWidget(passwordEdit);
+    connect(passwordEdit, &QLineEdit::returnPressed, this, &LockScreenDialog::tryUnlock);
     setFixedSize(260, 100);
 }
 
-void LockScreenDialog::Edit1Enter() {
-    const QString typed = Edit1->text();
-    Edit1->clear();
+void LockScreenDialog::tryUnlock() {
+    const QString typed = passwordEdit->text();
+    passwordEdit->clear();
     if (!accepts_(typed))
         return;
     unlocked_ = true;

@@ -13,9 +13,10 @@ class LockScreenDialog : public QDialog {
     // `accepts` tells whether a typed text is the operator's password.
     LockScreenDialog(std::function<bool(const QString&)> accepts, QWidget* parent = nullptr);
 
-    QLineEdit* Edit1;
+    QLineEdit* passwordEdit;
 
-    void Edit1Enter();
+    // Enter in the password box: the desk opens when the typed text is the password.
+    void tryUnlock();
 
   public slots:
     void reject() override;

@@ -21,63 +21,64 @@ constexpr int kIdleMillis = 29000;
 LoginDialog::LoginDialog(LoginLogic& logic, Prompter& prompter, QWidget* parent)
     : QDialog(parent), logic_(logic), prompter_(prompter) {
     setWindowTitle(QStringLiteral("身份验证   远程售票"));
-    setObjectName(QStringLiteral("ent_passfm"));
+    setObjectName(QStringLiteral("loginDialog"));
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    ComboBox2 = new QComboBox(this);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    for (int i = 0; i < ServerLink::kRegistrations; ++i) ComboBox2->addItem(ServerConnection::registrationLabel(i));
-    SpeedButton1 = new QPushButton(QStringLiteral("连接"), this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setToolTip(QStringLiteral("连接数据库服务器"));
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setReadOnly(true);
-    Edit3 = new QLineEdit(this);
-    Edit3->setObjectName(QStringLiteral("Edit3"));
-    Edit3->setEchoMode(QLineEdit::Password);
-    Button1 = new QPushButton(QStringLiteral("确 定"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(false);
-    Button2 = new QPushButton(QStringLiteral("取 消"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setAutoDefault(false);
+    hostEdit = new QLineEdit(this);
+    hostEdit->setObjectName(QStringLiteral("hostEdit"));
+    registrationChoice = new QComboBox(this);
+    registrationChoice->setObjectName(QStringLiteral("registrationChoice"));
+    for (int i = 0; i < ServerLink::kRegistrations; ++i)
+        registrationChoice->addItem(ServerConnection::registrationLabel(i));
+    connectButton = new QPushButton(QStringLiteral("连接"), this);
+    connectButton->setObjectName(QStringLiteral("connectButton"));
+    connectButton->setToolTip(QStringLiteral("连接数据库服务器"));
+    operatorChoice = new QComboBox(this);
+    operatorChoice->setObjectName(QStringLiteral("operatorChoice"));
+    operatorChoice->setEditable(true);
+    operatorChoice->setInsertPolicy(QComboBox::NoInsert);
+    operatorNameEdit = new QLineEdit(this);
+    operatorNameEdit->setObjectName(QStringLiteral("operatorNameEdit"));
+    operatorNameEdit->setReadOnly(true);
+    passwordEdit = new QLineEdit(this);
+    passwordEdit->setObjectName(QStringLiteral("passwordEdit"));
+    passwordEdit->setEchoMode(QLineEdit::Password);
+    okButton = new QPushButton(QStringLiteral("确 定"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setAutoDefault(false);
+    cancelButton = new QPushButton(QStringLiteral("取 消"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton->setAutoDefault(false);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("服务器："), this), 0, 0);
-    grid->addWidget(Edit1, 0, 1);
+    grid->addWidget(hostEdit, 0, 1);
     auto* serverRow = new QHBoxLayout;
-    serverRow->addWidget(ComboBox2);
-    serverRow->addWidget(SpeedButton1);
+    serverRow->addWidget(registrationChoice);
+    serverRow->addWidget(connectButton);
     grid->addLayout(serverRow, 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("操作员:"), this), 1, 0);
-    grid->addWidget(ComboBox1, 1, 1);
-    grid->addWidget(Edit2, 1, 2);
+    grid->addWidget(operatorChoice, 1, 1);
+    grid->addWidget(operatorNameEdit, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("请输入操作密码:"), this), 2, 0);
-    grid->addWidget(Edit3, 2, 1, 1, 2);
+    grid->addWidget(passwordEdit, 2, 1, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
     auto* column = new QVBoxLayout(this);
     column->addLayout(grid);
     column->addSpacing(8);
     column->addLayout(buttons);
     setMinimumWidth(460);
 
-    connect(SpeedButton1, &QPushButton::clicked, this, &LoginDialog::ConnectClick);
-    connect(Edit1, &QLineEdit::returnPressed, this, &LoginDialog::ConnectClick);
-    connect(ComboBox2, &QComboBox::activated, this, &LoginDialog::ConnectClick);
-    connect(Button1, &QPushButton::clicked, this, &LoginDialog::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    ComboBox1->installEventFilter(this);
-    ComboBox1->lineEdit()->installEventFilter(this);
-    Edit3->installEventFilter(this);
+    connect(connectButton, &QPushButton::clicked, this, &LoginDialog::connectToServer);
+    connect(hostEdit, &QLineEdit::returnPressed, this, &LoginDialog::connectToServer);
+    connect(registrationChoice, &QComboBox::activated, this, &LoginDialog::connectToServer);
+    connect(okButton, &QPushButton::clicked, this, &LoginDialog::logIn);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    operatorChoice->installEventFilter(this);
+    operatorChoice->lineEdit()->installEventFilter(this);
+    passwordEdit->installEventFilter(this);
 
     idleTimer_.setInterval(kIdleMillis);
     connect(&idleTimer_, &QTimer::timeout, this, [this] { logic_.markIdle(); });
@@ -86,9 +87,9 @@ LoginDialog::LoginDialog(LoginLogic& logic, Prompter& prompter, QWidget* parent)
 void LoginDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     logic_.opened();
-    ComboBox2->setCurrentIndex(logic_.storedRegistration());
-    Edit1->setText(logic_.storedHost());
-    ComboBox2->setFocus();
+    registrationChoice->setCurrentIndex(logic_.storedRegistration());
+    hostEdit->setText(logic_.storedHost());
+    registrationChoice->setFocus();
     idleTimer_.start();
 }
 
@@ -97,47 +98,47 @@ void LoginDialog::done(int result) {
     QDialog::done(result);
 }
 
-void LoginDialog::ConnectClick() {
-    if (Edit1->text().trimmed().isEmpty()) return;
+void LoginDialog::connectToServer() {
+    if (hostEdit->text().trimmed().isEmpty()) return;
     loadOperators();
 }
 
 void LoginDialog::loadOperators() {
-    ComboBox1->clear();
-    Edit2->clear();
-    if (!logic_.connect(Edit1->text(), ComboBox2->currentIndex())) return;
+    operatorChoice->clear();
+    operatorNameEdit->clear();
+    if (!logic_.connect(hostEdit->text(), registrationChoice->currentIndex())) return;
     for (const LoginLogic::Operator& op : logic_.operators()) {
-        ComboBox1->addItem(op.code.leftJustified(10) + op.name.leftJustified(10), op.code);
+        operatorChoice->addItem(op.code.leftJustified(10) + op.name.leftJustified(10), op.code);
     }
     const QString proposed = logic_.proposedCode();
-    ComboBox1->setCurrentIndex(-1);
-    ComboBox1->setEditText(proposed);
-    Edit2->setText(logic_.nameOf(proposed));
-    Edit3->clear();
-    ComboBox1->setFocus();
+    operatorChoice->setCurrentIndex(-1);
+    operatorChoice->setEditText(proposed);
+    operatorNameEdit->setText(logic_.nameOf(proposed));
+    passwordEdit->clear();
+    operatorChoice->setFocus();
 }
 
 void LoginDialog::operatorLeft() {
-    const QString typed = ComboBox1->currentText().left(10).trimmed();
+    const QString typed = operatorChoice->currentText().left(10).trimmed();
     const QString code = logic_.storedCode(typed);
-    ComboBox1->setEditText(code);
-    Edit2->setText(logic_.nameOf(code));
+    operatorChoice->setEditText(code);
+    operatorNameEdit->setText(logic_.nameOf(code));
 }
 
 void LoginDialog::moveInOperatorList(int step) {
-    const int count = ComboBox1->count();
+    const int count = operatorChoice->count();
     if (count == 0) return;
-    const int index = std::clamp(ComboBox1->currentIndex() + step, 0, count - 1);
-    ComboBox1->setCurrentIndex(index);
-    ComboBox1->setEditText(ComboBox1->itemData(index).toString());
-    Edit2->setText(logic_.nameOf(ComboBox1->currentText()));
+    const int index = std::clamp(operatorChoice->currentIndex() + step, 0, count - 1);
+    operatorChoice->setCurrentIndex(index);
+    operatorChoice->setEditText(operatorChoice->itemData(index).toString());
+    operatorNameEdit->setText(logic_.nameOf(operatorChoice->currentText()));
 }
 
-void LoginDialog::Button1Click() {
+void LoginDialog::logIn() {
     operatorLeft();
-    const QString code = ComboBox1->currentText().trimmed();
+    const QString code = operatorChoice->currentText().trimmed();
     if (code.isEmpty() && !logic_.idled()) return;
-    switch (logic_.submit(Edit1->text(), code, Edit3->text())) {
+    switch (logic_.submit(hostEdit->text(), code, passwordEdit->text())) {
         case LoginLogic::Outcome::NothingToDo:
             return;
         case LoginLogic::Outcome::LoggedIn:
@@ -145,8 +146,8 @@ void LoginDialog::Button1Click() {
             return;
         case LoginLogic::Outcome::WrongPassword:
             prompter_.error(QStringLiteral("密码输入不正确!!!"));
-            Edit3->setFocus();
-            Edit3->selectAll();
+            passwordEdit->setFocus();
+            passwordEdit->selectAll();
             return;
         case LoginLogic::Outcome::TooManyFailures:
             prompter_.error(QStringLiteral("密码输入不正确!!!"));
@@ -161,13 +162,13 @@ void LoginDialog::Button1Click() {
 }
 
 bool LoginDialog::eventFilter(QObject* watched, QEvent* event) {
-    const bool inOperator = watched == ComboBox1 || watched == ComboBox1->lineEdit();
-    if (inOperator && event->type() == QEvent::FocusIn && ComboBox1->count() == 0) {
+    const bool inOperator = watched == operatorChoice || watched == operatorChoice->lineEdit();
+    if (inOperator && event->type() == QEvent::FocusIn && operatorChoice->count() == 0) {
         // An empty operator list asks for a connection first.
-        if (Edit1->text().trimmed().isEmpty()) {
-            QMetaObject::invokeMethod(Edit1, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
+        if (hostEdit->text().trimmed().isEmpty()) {
+            QMetaObject::invokeMethod(hostEdit, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
         } else {
-            QMetaObject::invokeMethod(this, &LoginDialog::ConnectClick, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &LoginDialog::connectToServer, Qt::QueuedConnection);
         }
     }
     if (inOperator && event->type() == QEvent::FocusOut) operatorLeft();
@@ -177,7 +178,7 @@ bool LoginDialog::eventFilter(QObject* watched, QEvent* event) {
         switch (key->key()) {
             case Qt::Key_Return:
             case Qt::Key_Enter:
-                Edit3->setFocus();
+                passwordEdit->setFocus();
                 return true;
             case Qt::Key_Escape:
                 reject();
@@ -192,21 +193,21 @@ bool LoginDialog::eventFilter(QObject* watched, QEvent* event) {
                 return false;
         }
     }
-    if (watched == Edit3) {
+    if (watched == passwordEdit) {
         switch (key->key()) {
             case Qt::Key_Return:
             case Qt::Key_Enter:
-                Button1Click();
+                logIn();
                 return true;
             case Qt::Key_Escape:
                 reject();
                 return true;
             case Qt::Key_Plus:
-                ComboBox1->setFocus();
-                ComboBox1->showPopup();
+                operatorChoice->setFocus();
+                operatorChoice->showPopup();
                 return true;
             case Qt::Key_Minus:
-                Button1->setFocus();
+                okButton->setFocus();
                 return true;
             default:
                 return false;

@@ -20,17 +20,18 @@ public:
     // How the window ended when it was not accepted because the program must stop.
     bool idleReconnectFailed() const { return idleReconnectFailed_; }
 
-    QLineEdit* Edit1;         // host
-    QComboBox* ComboBox2;     // registration "1号".."6号"
-    QPushButton* SpeedButton1;  // connect
-    QComboBox* ComboBox1;     // operator code
-    QLineEdit* Edit2;         // operator name (read only)
-    QLineEdit* Edit3;         // password
-    QPushButton* Button1;     // 确 定
-    QPushButton* Button2;     // 取 消
+    QLineEdit* hostEdit;
+    QComboBox* registrationChoice;
+    QPushButton* connectButton;
+    QComboBox* operatorChoice;
+    QLineEdit* operatorNameEdit;
+    QLineEdit* passwordEdit;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
 
-    void ConnectClick();
-    void Button1Click();
+    // Connects the chosen registration on the typed host and lists its operators.
+    void connectToServer();
+    void logIn();
 
 protected:
     void showEvent(QShowEvent* event) override;

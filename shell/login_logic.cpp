@@ -12,11 +12,11 @@ LoginLogic::LoginLogic(Session& session, Settings& settings, ServerLink& link)
 void LoginLogic::opened() { failures_ = 0; }
 
 int LoginLogic::storedRegistration() const {
-    const int index = settings_.ReadSetting(u"ServerID").toInt();
+    const int index = settings_.readSetting(u"ServerID").toInt();
     return index >= 0 && index < ServerLink::kRegistrations ? index : 0;
 }
 
-QString LoginLogic::storedHost() const { return settings_.ReadSetting(u"ServerName"); }
+QString LoginLogic::storedHost() const { return settings_.readSetting(u"ServerName"); }
 
 bool LoginLogic::connect(const QString& typedHost, int index) {
     operators_.clear();
@@ -26,10 +26,10 @@ bool LoginLogic::connect(const QString& typedHost, int index) {
     } catch (const ServerError&) {
         return false;
     }
-    link_.SelectServer(index);
+    link_.selectServer(index);
     link_.setHostText(typedHost);
     if (!link_.openConnection()) return false;
-    settings_.WriteSetting(u"ServerID", QString::number(session_.connection.registration));
+    settings_.writeSetting(u"ServerID", QString::number(session_.connection.registration));
     try {
         const wire::DataSet list = session_.connection.server->operatorList();
         for (const QList<QVariant>& row : list.rows) {
@@ -42,7 +42,7 @@ bool LoginLogic::connect(const QString& typedHost, int index) {
     return true;
 }
 
-QString LoginLogic::proposedCode() const { return settings_.ReadSetting(u"LastOpno"); }
+QString LoginLogic::proposedCode() const { return settings_.readSetting(u"LastOpno"); }
 
 QString LoginLogic::storedCode(const QString& typed) const {
     for (const Operator& op : operators_) {
@@ -86,7 +86,7 @@ LoginLogic::Outcome LoginLogic::submit(const QString& typedHost, const QString& 
     session_.user.name = identity.name;
     session_.user.role = identity.role;
     session_.user.password = password;
-    settings_.WriteSetting(u"LastOpno", identity.code);
-    settings_.WriteSetting(u"ServerName", typedHost);
+    settings_.writeSetting(u"LastOpno", identity.code);
+    settings_.writeSetting(u"ServerName", typedHost);
     return Outcome::LoggedIn;
 }

@@ -107,7 +107,7 @@ MainWindow::MainWindow(Settings& settings, Machine& machine, Prompter& prompter,
         session_, [this](const QString& text) { sendToServer(text); }, this);
     endProgram_ = [](int code) { QCoreApplication::exit(code); };
     setNotifier([](int kind, const QString& text) { ShowNotice(kind, text); });
-    link_->setReplyRoute([this](const QString& reply) { messages_.RouteServerReply(reply); });
+    link_->setReplyRoute([this](const QString& reply) { messages_.routeServerReply(reply); });
     connect(link_.get(), &ServerLink::failoverFinished, this, &MainWindow::refreshStatusBar);
     connect(link_.get(), &ServerLink::connectionChanged, this, [this] { datasets_.closeAll(); });
     connect(link_.get(), &ServerLink::clockRead, this, &MainWindow::showClock);
@@ -236,7 +236,7 @@ void MainWindow::closeModule() {
     deskArea_->setStationName(session_.stationName);
     datasets_.closeAll();
     if (session_.connection.server != nullptr)
-        operationLog().LogModuleExit();
+        operationLog().logModuleExit();
     for (auto& [key, entry] : menuActions_) {
         if (entry == autorunEntry_ || !entry->isCheckable())
             continue;
@@ -342,7 +342,7 @@ void MainWindow::openRightsAdministration(QAction* entry) {
 }
 
 void MainWindow::changePassword() {
-    ChangePasswordDialog::Run(session_, prompter_, this);
+    ChangePasswordDialog::run(session_, prompter_, this);
     closeModule();
 }
 
@@ -351,7 +351,7 @@ void MainWindow::toggleAutorun(bool enabled) {
         desktopAutostart_ = std::make_unique<DesktopAutostart>();
         autostart_ = desktopAutostart_.get();
     }
-    if (!settings_.SetAutorun(enabled, *autostart_, QCoreApplication::applicationFilePath())) {
+    if (!settings_.setAutorun(enabled, *autostart_, QCoreApplication::applicationFilePath())) {
         autorunEntry_->setChecked(settings_.autorun());
         prompter_.error(QStringLiteral("无法更改自动运行设置。"));
     }
@@ -403,7 +403,7 @@ void MainWindow::attachToServer() {
     session_.stationName = datasets_.readStationName(server());
     loadSystemParameters();
     link_->startWatching();
-    link_->RegisterWithServer();
+    link_->registerWithServer();
     session_.connection.databaseKind = server().databaseKind();
     session_.connection.singleStepMode = server().singleStepMode();
 }
@@ -446,7 +446,7 @@ void MainWindow::refuseImplausibleClock() {
 }
 
 void MainWindow::sendToServer(const QString& text) {
-    messages_.RouteServerReply(server().relay(text));
+    messages_.routeServerReply(server().relay(text));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -483,7 +483,7 @@ void MainWindow::closeSummaryNotice() {
 
 void MainWindow::registerWithServer() {
     try {
-        link_->RegisterWithServer();
+        link_->registerWithServer();
     } catch (const ServerError& error) {
         // The relay asked for this; the next poll asks again when the server is still unsure.
         qWarning().noquote() << "handshake after the relay's request failed:" << error.message();

@@ -22,12 +22,12 @@ public:
     void appendLine(const QString& line);
     QStringList receivedLines() const;
 
-    QComboBox* ComboBox1;       // 发送给：
-    QComboBox* ComboBox2;       // 发信息：
-    QPlainTextEdit* Memo1;      // received lines
-    QPushButton* Button1;       // 发 送
+    QComboBox* recipientChoice;
+    QComboBox* messageChoice;
+    QPlainTextEdit* receivedView;
+    QPushButton* sendButton;
 
-    void Button1Click();
+    void sendMessage();
 
 signals:
     void closed();

@@ -16,14 +16,14 @@ bool ModuleGate::admit(const QString& caption) {
     const QString module = ModuleNameOf(caption);
     if (session_.user.isAdministrator()) {
         session_.module.rights = ModuleRights{true, true, true, true, true, true};
-        log_.LogModuleEntry(module);
+        log_.logModuleEntry(module);
         return true;
     }
     ClientDataSet rights(provider::Query);
     rights.setCommandText(QStringLiteral("select * from 操作权限 where 操作员代号=") +
                           sqlText(session_.user.code));
     rights.open(server_);
-    if (!rights.FindRecord(QStringLiteral("模块名称"), true, module)) {
+    if (!rights.findRecord(QStringLiteral("模块名称"), true, module)) {
         prompter_.information(kRefusal);
         return false;
     }
@@ -33,6 +33,6 @@ bool ModuleGate::admit(const QString& caption) {
                                    rights.boolean(QStringLiteral("删除权")),
                                    rights.boolean(QStringLiteral("查找权")),
                                    rights.boolean(QStringLiteral("打印权"))};
-    log_.LogModuleEntry(module);
+    log_.logModuleEntry(module);
     return true;
 }

@@ -55,7 +55,7 @@ NoticeWindow::NoticeWindow(int kind, const QString& text)
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("系统信息"));
-    setObjectName(QStringLiteral("NoticeWindow"));
+    setObjectName(QStringLiteral("noticeWindow"));
 
     const KindLook look = lookOf(kind);
     auto* icon = new QLabel(this);

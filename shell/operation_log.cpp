@@ -9,9 +9,9 @@
 OperationLog::OperationLog(AppServer& server, Session& session, QString hostName)
     : server_(server), session_(session), hostName_(std::move(hostName)) {}
 
-void OperationLog::LogModuleEntry(const QString& module, const QDateTime& now) {
+void OperationLog::logModuleEntry(const QString& module, const QDateTime& now) {
     if (session_.module.isOpen())
-        LogModuleExit(now);
+        logModuleExit(now);
     session_.module.name = module;
     session_.module.enteredAt = FormatStamp(stamp::LogStamp, now);
     send(QStringLiteral("insert into 操作记录 (操作员代号,操作模块,操作机器,进入时间,退出时间) values(") +
@@ -20,7 +20,7 @@ void OperationLog::LogModuleEntry(const QString& module, const QDateTime& now) {
          sqlText(session_.module.enteredAt.left(5) + QStringLiteral(",正操作中...")) + u')');
 }
 
-void OperationLog::LogModuleExit(const QDateTime& now) {
+void OperationLog::logModuleExit(const QDateTime& now) {
     if (!session_.module.isOpen())
         return;
     send(QStringLiteral("update 操作记录 set 退出时间=") + sqlText(FormatStamp(stamp::LogStamp, now)) +

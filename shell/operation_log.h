@@ -14,9 +14,9 @@ class OperationLog {
 
     // Closes the open row, if any, then opens one for `module`: the exit column holds the entry
     // date (mm-dd) followed by ",正操作中..." until the module is left.
-    void LogModuleEntry(const QString& module, const QDateTime& now = QDateTime::currentDateTime());
+    void logModuleEntry(const QString& module, const QDateTime& now = QDateTime::currentDateTime());
     // Writes the exit time into the open row; no module is open afterwards.
-    void LogModuleExit(const QDateTime& now = QDateTime::currentDateTime());
+    void logModuleExit(const QDateTime& now = QDateTime::currentDateTime());
 
   private:
     void send(const QString& statement);

@@ -15,16 +15,18 @@ class OperatorEditDialog : public QDialog {
   public:
     OperatorEditDialog(OperatorEditor& editor, Prompter& prompter, bool adding, QWidget* parent = nullptr);
 
-    QLineEdit* Edit1;      // 操作员代号
-    QLineEdit* Edit2;      // 操作员姓名
-    QComboBox* ComboBox1;  // 操作员职务
-    QLineEdit* Edit3;      // 操作员密码
-    QPushButton* Button1;  // 确    定
-    QPushButton* Button2;  // 返    回
-    QPushButton* Button3;  // √将权限设为和最前面同职务的相同
+    QLineEdit* codeEdit;
+    QLineEdit* nameEdit;
+    QComboBox* roleChoice;
+    QLineEdit* passwordEdit;
+    QPushButton* okButton;
+    QPushButton* backButton;
+    QPushButton* copyRightsButton;
 
-    void Button1Click();
-    void Button3Click();
+    // Adds or saves the operator; the window closes when it was stored.
+    void save();
+    // Gives the operator the rights of the first other operator with the chosen role.
+    void copyRights();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -17,12 +17,12 @@ const QString kRole = QStringLiteral("操作员职务");
 
 }  // namespace
 
-const QStringList& OperatorEditor::Roles() {
-    static const QStringList roles = {
+const QStringList& OperatorEditor::roles() {
+    static const QStringList names = {
         Operator::kAdministratorRole, QStringLiteral("数据管理员"), QStringLiteral("财务人员"),
         QStringLiteral("调度员"),    QStringLiteral("售票员"),     QStringLiteral("检票员"),
         QStringLiteral("出单员"),    QStringLiteral("安检员"),     QStringLiteral("站长查询")};
-    return roles;
+    return names;
 }
 
 OperatorEditor::OperatorEditor(AppServer& server, Session& session, Prompter& prompter,
@@ -68,7 +68,7 @@ bool OperatorEditor::roleAllowed(const QString& role) {
 OperatorEditor::Outcome OperatorEditor::add(const OperatorEntry& entry) {
     if (!checkRequired(entry))
         return entry.code.trimmed().isEmpty() ? Outcome::MissingCode : Outcome::MissingName;
-    if (operators_.FindRecord(kCode, false, entry.code)) {
+    if (operators_.findRecord(kCode, false, entry.code)) {
         prompter_.error(QStringLiteral("本操作员代号已有人用,请更改!"));
         return Outcome::CodeTaken;
     }
@@ -141,7 +141,7 @@ OperatorEditor::Outcome OperatorEditor::copyRights(const QString& code, const QS
     for (int row = 1; row <= query.recordCount(); ++row) {
         query.setRecNo(row);
         QStringList flags;
-        for (const QString& column : RightsAdministration::RightColumns())
+        for (const QString& column : RightsAdministration::rightColumns())
             flags << sqlBool(query.boolean(column));
         const QString module = query.text(QStringLiteral("模块名称"));
         server_.execute(
@@ -151,7 +151,7 @@ OperatorEditor::Outcome OperatorEditor::copyRights(const QString& code, const QS
         if (!rights_.isActive())
             continue;
         QList<std::pair<QString, QVariant>> copy = {{kCode, code}, {QStringLiteral("模块名称"), module}};
-        for (const QString& column : RightsAdministration::RightColumns())
+        for (const QString& column : RightsAdministration::rightColumns())
             copy.append({column, query.boolean(column)});
         AppendRow(rights_, copy);
     }

@@ -27,7 +27,7 @@ class OperatorEditor {
 
     static inline const QString kRoleRefused = QStringLiteral("你无权将操作员职务改为'系统管理员'!");
     // The nine roles, in list order.
-    static const QStringList& Roles();
+    static const QStringList& roles();
 
     // `relay` sends a text through the message relay (the "op_reuser" notice).
     OperatorEditor(AppServer& server, Session& session, Prompter& prompter, ClientDataSet& operators,

@@ -66,78 +66,78 @@ OperatorRightsDialog::OperatorRightsDialog(AppServer& server, Session& session, 
       onlineList_(std::move(onlineList)),
       relay_(std::move(relay)),
       admin_(server, session, prompter, operators, rights) {
-    setObjectName(QStringLiteral("operright"));
+    setObjectName(QStringLiteral("operatorRightsDialog"));
     setWindowTitle(QStringLiteral("操作员使用权限设置"));
     resize(980, 560);
     admin_.open();
 
-    DBGrid2 = makeGrid(this);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    operatorGrid = makeGrid(this);
+    operatorGrid->setObjectName(QStringLiteral("operatorGrid"));
     operatorModel_ = std::make_unique<DataSetModel>(operators_);
-    DBGrid2->setModel(operatorModel_.get());
+    operatorGrid->setModel(operatorModel_.get());
     // The server never sends passwords: the column stays hidden for everybody.
     const int passwordColumn = RecordView::indexOf(operators_.fields(), QStringLiteral("操作员密码"));
     if (passwordColumn >= 0)
-        DBGrid2->setColumnHidden(passwordColumn, true);
-    DBGrid2->selectRow(0);
-    connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        operatorGrid->setColumnHidden(passwordColumn, true);
+    operatorGrid->selectRow(0);
+    connect(operatorGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now) {
                 operatorModel_->moveCursorTo(now);
                 admin_.followOperator();
             });
-    connect(DBGrid2, &QTableView::doubleClicked, this, &OperatorRightsDialog::editOperator);
+    connect(operatorGrid, &QTableView::doubleClicked, this, &OperatorRightsDialog::editOperator);
 
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->addItems(GrantableModules());
-    ListBox1->setCurrentRow(0);
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { Button1->click(); });
+    moduleList = new QListWidget(this);
+    moduleList->setObjectName(QStringLiteral("moduleList"));
+    moduleList->addItems(GrantableModules());
+    moduleList->setCurrentRow(0);
+    connect(moduleList, &QListWidget::itemDoubleClicked, this, [this] { grantOneButton->click(); });
 
-    DBGrid1 = makeGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    rightsGrid = makeGrid(this);
+    rightsGrid->setObjectName(QStringLiteral("rightsGrid"));
+    rightsGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
     rightsModel_ = std::make_unique<DataSetModel>(rights_);
     auto* shown = new TrueFalseModel(this);
     shown->setSourceModel(rightsModel_.get());
-    DBGrid1->setModel(shown);
-    DBGrid1->setColumnHidden(0, true);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    rightsGrid->setModel(shown);
+    rightsGrid->setColumnHidden(0, true);
+    connect(rightsGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& now) {
                 if (now.isValid())
                     rights_.setRecNo(now.row() + 1);
             });
-    connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex& cell) {
+    connect(rightsGrid, &QTableView::clicked, this, [this](const QModelIndex& cell) {
         columnMode_ = false;
         selectedColumn_ = cell.column();
     });
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+    connect(rightsGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         columnMode_ = true;
         selectedColumn_ = column < 2 ? 2 : column;
-        DBGrid1->selectColumn(selectedColumn_);
+        rightsGrid->selectColumn(selectedColumn_);
     });
-    connect(DBGrid1, &QTableView::doubleClicked, this, &OperatorRightsDialog::RightsDoubleClick);
+    connect(rightsGrid, &QTableView::doubleClicked, this, &OperatorRightsDialog::toggleChosenRights);
 
-    Button1 = new QPushButton(QStringLiteral("选一"), this);
-    Button1->setToolTip(QStringLiteral("选中一项"));
-    Button2 = new QPushButton(QStringLiteral("全选"), this);
-    Button2->setToolTip(QStringLiteral("全部选中"));
-    Button3 = new QPushButton(QStringLiteral("移除一项"), this);
-    Button3->setToolTip(QStringLiteral("移除一项"));
-    Button4 = new QPushButton(QStringLiteral("全部移除"), this);
-    Button4->setToolTip(QStringLiteral("全部移除"));
-    Button5 = new QPushButton(QStringLiteral("关 闭"), this);
-    connect(Button1, &QPushButton::clicked, this, [this] {
-        if (ListBox1->currentItem() != nullptr)
-            run([this] { admin_.grant(ListBox1->currentItem()->text()); });
+    grantOneButton = new QPushButton(QStringLiteral("选一"), this);
+    grantOneButton->setToolTip(QStringLiteral("选中一项"));
+    grantAllButton = new QPushButton(QStringLiteral("全选"), this);
+    grantAllButton->setToolTip(QStringLiteral("全部选中"));
+    removeOneButton = new QPushButton(QStringLiteral("移除一项"), this);
+    removeOneButton->setToolTip(QStringLiteral("移除一项"));
+    removeAllButton = new QPushButton(QStringLiteral("全部移除"), this);
+    removeAllButton->setToolTip(QStringLiteral("全部移除"));
+    closeButton = new QPushButton(QStringLiteral("关 闭"), this);
+    connect(grantOneButton, &QPushButton::clicked, this, [this] {
+        if (moduleList->currentItem() != nullptr)
+            run([this] { admin_.grant(moduleList->currentItem()->text()); });
     });
-    connect(Button2, &QPushButton::clicked, this,
+    connect(grantAllButton, &QPushButton::clicked, this,
             [this] { run([this] { admin_.grantAll(GrantableModules()); }); });
-    connect(Button3, &QPushButton::clicked, this, [this] { run([this] { admin_.removeOne(); }); });
-    connect(Button4, &QPushButton::clicked, this, [this] { run([this] { admin_.removeAll(); }); });
-    connect(Button5, &QPushButton::clicked, this, &QDialog::reject);
+    connect(removeOneButton, &QPushButton::clicked, this, [this] { run([this] { admin_.removeOne(); }); });
+    connect(removeAllButton, &QPushButton::clicked, this, [this] { run([this] { admin_.removeAll(); }); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    HintLabel = new QLabel(kOperatorHint, this);
-    HintLabel->setStyleSheet(QStringLiteral("QLabel { color: #7a4a00; background: #fffbe6; padding: 3px; }"));
+    hintLabel = new QLabel(kOperatorHint, this);
+    hintLabel->setStyleSheet(QStringLiteral("QLabel { color: #7a4a00; background: #fffbe6; padding: 3px; }"));
 
     auto* layout = new QGridLayout(this);
     const auto title = [this](const QString& text) {
@@ -148,24 +148,24 @@ OperatorRightsDialog::OperatorRightsDialog(AppServer& server, Session& session, 
     layout->addWidget(title(QStringLiteral("操作员")), 0, 0);
     layout->addWidget(title(QStringLiteral("功能模块")), 0, 1);
     layout->addWidget(title(QStringLiteral("已有权限")), 0, 3);
-    layout->addWidget(DBGrid2, 1, 0);
-    layout->addWidget(ListBox1, 1, 1);
+    layout->addWidget(operatorGrid, 1, 0);
+    layout->addWidget(moduleList, 1, 1);
     auto* middle = new QVBoxLayout;
     middle->addStretch();
-    for (QPushButton* button : {Button1, Button2, Button3, Button4})
+    for (QPushButton* button : {grantOneButton, grantAllButton, removeOneButton, removeAllButton})
         middle->addWidget(button);
     middle->addStretch();
     layout->addLayout(middle, 1, 2);
-    layout->addWidget(DBGrid1, 1, 3);
+    layout->addWidget(rightsGrid, 1, 3);
     layout->setColumnStretch(0, 3);
     layout->setColumnStretch(1, 2);
     layout->setColumnStretch(3, 4);
-    layout->addWidget(HintLabel, 2, 0, 1, 3);
-    layout->addWidget(Button5, 2, 3, Qt::AlignRight);
+    layout->addWidget(hintLabel, 2, 0, 1, 3);
+    layout->addWidget(closeButton, 2, 3, Qt::AlignRight);
 
-    DBGrid2->installEventFilter(this);
-    ListBox1->installEventFilter(this);
-    DBGrid1->installEventFilter(this);
+    operatorGrid->installEventFilter(this);
+    moduleList->installEventFilter(this);
+    rightsGrid->installEventFilter(this);
     buildOperatorMenu();
     buildRightsMenu();
 }
@@ -190,14 +190,14 @@ void OperatorRightsDialog::buildOperatorMenu() {
     remove->setShortcut(QKeySequence(Qt::Key_Delete));
     for (QAction* entry : {add, edit, remove})
         entry->setShortcutContext(Qt::WidgetShortcut);
-    DBGrid2->addActions({add, edit, remove});
+    operatorGrid->addActions({add, edit, remove});
     connect(operatorMenu_, &QMenu::aboutToShow, this, [this, add, edit, remove] {
         add->setEnabled(session_.module.rights.canAdd);
         edit->setEnabled(session_.module.rights.canEdit && !operators_.isEmpty());
         remove->setEnabled(session_.module.rights.canDelete && operators_.recordCount() > 1);
     });
-    connect(DBGrid2, &QTableView::customContextMenuRequested, this,
-            [this](const QPoint& at) { operatorMenu_->popup(DBGrid2->viewport()->mapToGlobal(at)); });
+    connect(operatorGrid, &QTableView::customContextMenuRequested, this,
+            [this](const QPoint& at) { operatorMenu_->popup(operatorGrid->viewport()->mapToGlobal(at)); });
 }
 
 void OperatorRightsDialog::buildRightsMenu() {
@@ -212,13 +212,13 @@ void OperatorRightsDialog::buildRightsMenu() {
     entry(QStringLiteral("本项设为:False"), [this] { admin_.setCell(selectedRightColumn(), false); });
     entry(QStringLiteral("整行设为:False"), [this] { admin_.setRow(false); });
     entry(QStringLiteral("整列设为:False"), [this] { admin_.setColumn(selectedRightColumn(), false); });
-    connect(DBGrid1, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) {
-        const QModelIndex cell = DBGrid1->indexAt(at);
+    connect(rightsGrid, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex cell = rightsGrid->indexAt(at);
         if (cell.isValid()) {
             selectedColumn_ = cell.column();
             rights_.setRecNo(cell.row() + 1);
         }
-        rightsMenu_->popup(DBGrid1->viewport()->mapToGlobal(at));
+        rightsMenu_->popup(rightsGrid->viewport()->mapToGlobal(at));
     });
 }
 
@@ -228,7 +228,7 @@ QString OperatorRightsDialog::selectedRightColumn() const {
     return rights_.fields()[selectedColumn_].name;
 }
 
-void OperatorRightsDialog::RightsDoubleClick() {
+void OperatorRightsDialog::toggleChosenRights() {
     if (rights_.isEmpty())
         return;
     const QString column = selectedRightColumn();
@@ -244,7 +244,7 @@ void OperatorRightsDialog::RightsDoubleClick() {
 }
 
 void OperatorRightsDialog::rightsReloaded() {
-    DBGrid1->setColumnHidden(0, true);
+    rightsGrid->setColumnHidden(0, true);
 }
 
 void OperatorRightsDialog::addOperator() {
@@ -269,26 +269,26 @@ void OperatorRightsDialog::editOperator() {
 
 void OperatorRightsDialog::deleteOperator() {
     run([this] { admin_.deleteOperator(onlineList_()); });
-    DBGrid2->selectRow(std::max(0, operators_.recNo() - 1));
+    operatorGrid->selectRow(std::max(0, operators_.recNo() - 1));
     rightsReloaded();
 }
 
 bool OperatorRightsDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
-        if (watched == DBGrid2)
-            HintLabel->setText(kOperatorHint);
-        if (watched == ListBox1)
-            HintLabel->setText(kModuleHint);
-        if (watched == DBGrid1)
-            HintLabel->setText(kRightsHint);
+        if (watched == operatorGrid)
+            hintLabel->setText(kOperatorHint);
+        if (watched == moduleList)
+            hintLabel->setText(kModuleHint);
+        if (watched == rightsGrid)
+            hintLabel->setText(kRightsHint);
     }
     return QDialog::eventFilter(watched, event);
 }
 
 void OperatorRightsDialog::done(int result) {
-    Button5->setEnabled(false);
-    DBGrid1->setModel(nullptr);
-    DBGrid2->setModel(nullptr);
+    closeButton->setEnabled(false);
+    rightsGrid->setModel(nullptr);
+    operatorGrid->setModel(nullptr);
     rights_.clearFilter();
     operators_.close();
     rights_.close();

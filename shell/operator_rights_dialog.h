@@ -28,21 +28,23 @@ class OperatorRightsDialog : public QDialog {
                std::function<void(const QString&)> relay, QWidget* parent = nullptr);
     ~OperatorRightsDialog() override;
 
-    QTableView* DBGrid2;    // operators
-    QListWidget* ListBox1;  // modules
-    QTableView* DBGrid1;    // rights of the chosen operator
-    QPushButton* Button1;   // 选一
-    QPushButton* Button2;   // 全选
-    QPushButton* Button3;   // 移除一项
-    QPushButton* Button4;   // 全部移除
-    QPushButton* Button5;   // 关 闭
-    QLabel* HintLabel;
+    QTableView* operatorGrid;
+    QListWidget* moduleList;
+    QTableView* rightsGrid;
+    QPushButton* grantOneButton;
+    QPushButton* grantAllButton;
+    QPushButton* removeOneButton;
+    QPushButton* removeAllButton;
+    QPushButton* closeButton;
+    QLabel* hintLabel;
 
     RightsAdministration& administration() { return admin_; }
     void addOperator();
     void editOperator();
     void deleteOperator();
-    void RightsDoubleClick();
+    // A double click in the rights grid: after a click on a column header the whole column flips,
+    // on the module name the whole row, elsewhere the one right.
+    void toggleChosenRights();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

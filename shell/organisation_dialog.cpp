@@ -13,40 +13,40 @@
 
 OrganisationDialog::OrganisationDialog(OrganisationRecord& record, bool editable, QWidget* parent)
     : QDialog(parent), record_(record) {
-    setObjectName(QStringLiteral("depinfform"));
+    setObjectName(QStringLiteral("organisationDialog"));
     setWindowTitle(QStringLiteral("使用单位基本信息"));
     auto* layout = new QVBoxLayout(this);
     auto* panel = new QGroupBox(this);
     panel->setEnabled(editable);
     auto* grid = new QGridLayout(panel);
     const QStringList values = record_.load();
-    for (int i = 0; i < static_cast<int>(Edits.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(fieldEdits.size()); ++i) {
         auto* edit = new QLineEdit(values.value(i), panel);
-        edit->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
+        edit->setObjectName(QStringLiteral("fieldEdit%1").arg(i + 1));
         edit->setMinimumWidth(260);
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textEdited, this, [this] { changed_ = true; });
-        grid->addWidget(new QLabel(OrganisationRecord::Labels()[i], panel), i, 0, Qt::AlignRight);
+        grid->addWidget(new QLabel(OrganisationRecord::labels()[i], panel), i, 0, Qt::AlignRight);
         grid->addWidget(edit, i, 1);
-        Edits[static_cast<size_t>(i)] = edit;
+        fieldEdits[static_cast<size_t>(i)] = edit;
     }
     layout->addWidget(panel);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    Button1 = new QPushButton(QStringLiteral("确  定"), this);
-    Button2 = new QPushButton(QStringLiteral("返  回"), this);
-    Button1->setEnabled(editable);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    okButton = new QPushButton(QStringLiteral("确  定"), this);
+    backButton = new QPushButton(QStringLiteral("返  回"), this);
+    okButton->setEnabled(editable);
+    buttons->addWidget(okButton);
+    buttons->addWidget(backButton);
     layout->addLayout(buttons);
-    connect(Button1, &QPushButton::clicked, this, &OrganisationDialog::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton, &QPushButton::clicked, this, &OrganisationDialog::saveAndClose);
+    connect(backButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void OrganisationDialog::Button1Click() {
+void OrganisationDialog::saveAndClose() {
     if (changed_) {
         QStringList values;
-        for (QLineEdit* edit : Edits)
+        for (QLineEdit* edit : fieldEdits)
             values << edit->text().trimmed();
         try {
             record_.save(values);

@@ -13,11 +13,12 @@ class OrganisationDialog : public QDialog {
   public:
     OrganisationDialog(OrganisationRecord& record, bool editable, QWidget* parent = nullptr);
 
-    std::array<QLineEdit*, 10> Edits{};
-    QPushButton* Button1;  // 确  定
-    QPushButton* Button2;  // 返  回
+    std::array<QLineEdit*, 10> fieldEdits{};
+    QPushButton* okButton;
+    QPushButton* backButton;
 
-    void Button1Click();
+    // Saves the record when a box changed, then closes.
+    void saveAndClose();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -10,10 +10,10 @@ class ClientDataSet;
 class OrganisationRecord {
   public:
     // The ten columns in box order, and the labels of their boxes.
-    static const QStringList& Columns();
-    static const QStringList& Labels();
+    static const QStringList& columns();
+    static const QStringList& labels();
 
-    OrganisationRecord(AppServer& server, ClientDataSet& depinf);
+    OrganisationRecord(AppServer& server, ClientDataSet& rows);
 
     // The ten values; an empty table first gets the row "**汽车站".
     QStringList load();
@@ -22,5 +22,5 @@ class OrganisationRecord {
 
   private:
     AppServer& server_;
-    ClientDataSet& depinf_;
+    ClientDataSet& rows_;
 };

@@ -76,7 +76,7 @@ void RecordEditSession::rememberPosition() {
 void RecordEditSession::returnToPosition() {
     if (rememberedKey_.isEmpty())
         return;
-    move([this] { rows_.FindRecord(keyField(), true, rememberedKey_); });
+    move([this] { rows_.findRecord(keyField(), true, rememberedKey_); });
 }
 
 void RecordEditSession::append() {

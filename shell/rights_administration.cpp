@@ -17,7 +17,7 @@ const QString kModule = QStringLiteral("模块名称");
 
 }  // namespace
 
-const QStringList& RightsAdministration::RightColumns() {
+const QStringList& RightsAdministration::rightColumns() {
     static const QStringList columns = {QStringLiteral("新增权"), QStringLiteral("修改权"),
                                         QStringLiteral("删除权"), QStringLiteral("查找权"),
                                         QStringLiteral("打印权")};
@@ -66,7 +66,7 @@ void RightsAdministration::appendRight(const QString& module) {
             "insert into 操作权限 (操作员代号,模块名称,新增权,修改权,删除权,查找权,打印权) values(") +
         sqlText(code) + u',' + sqlText(module) + QStringLiteral(",1,1,1,1,1)"));
     QList<std::pair<QString, QVariant>> row = {{kCode, code}, {kModule, module}};
-    for (const QString& column : RightColumns())
+    for (const QString& column : rightColumns())
         row.append({column, true});
     AppendRow(rights_, row);
 }
@@ -74,7 +74,7 @@ void RightsAdministration::appendRight(const QString& module) {
 void RightsAdministration::grant(const QString& module) {
     if (!session_.module.rights.canEdit || operators_.isEmpty() || module.isEmpty())
         return;
-    if (rights_.FindRecord(kModule, false, module))
+    if (rights_.findRecord(kModule, false, module))
         return;
     if (chosenIsAdministrator()) {
         prompter_.information(QStringLiteral("[") + operators_.text(kName) + QStringLiteral("]是“") +
@@ -92,7 +92,7 @@ void RightsAdministration::grantAll(const QStringList& modules) {
         return;
     }
     for (const QString& module : modules) {
-        if (!rights_.FindRecord(kModule, false, module))
+        if (!rights_.findRecord(kModule, false, module))
             appendRight(module);
     }
 }
@@ -116,7 +116,7 @@ void RightsAdministration::removeAll() {
 void RightsAdministration::writeRight(const QString& assignments, bool value) {
     server_.execute(QStringLiteral("update 操作权限 set ") + assignments + rowCondition());
     rights_.edit();
-    for (const QString& column : RightColumns()) {
+    for (const QString& column : rightColumns()) {
         if (assignments.contains(column))
             rights_.setValue(column, value);
     }
@@ -124,7 +124,7 @@ void RightsAdministration::writeRight(const QString& assignments, bool value) {
 }
 
 void RightsAdministration::setCell(const QString& column, bool value) {
-    if (!session_.module.rights.canEdit || rights_.isEmpty() || !RightColumns().contains(column))
+    if (!session_.module.rights.canEdit || rights_.isEmpty() || !rightColumns().contains(column))
         return;
     writeRight(column + u'=' + sqlBool(value), value);
 }
@@ -133,13 +133,13 @@ void RightsAdministration::setRow(bool value) {
     if (!session_.module.rights.canEdit || rights_.isEmpty())
         return;
     QStringList assignments;
-    for (const QString& column : RightColumns())
+    for (const QString& column : rightColumns())
         assignments << column + u'=' + sqlBool(value);
     writeRight(assignments.join(u','), value);
 }
 
 void RightsAdministration::setColumn(const QString& column, bool value) {
-    if (!session_.module.rights.canEdit || !RightColumns().contains(column))
+    if (!session_.module.rights.canEdit || !rightColumns().contains(column))
         return;
     for (int row = 1; row <= rights_.recordCount(); ++row) {
         rights_.setRecNo(row);
@@ -148,7 +148,7 @@ void RightsAdministration::setColumn(const QString& column, bool value) {
 }
 
 void RightsAdministration::toggleCell(const QString& column) {
-    if (rights_.isEmpty() || !RightColumns().contains(column))
+    if (rights_.isEmpty() || !rightColumns().contains(column))
         return;
     setCell(column, !rights_.boolean(column));
 }

@@ -20,7 +20,7 @@ class RightsAdministration {
     static inline const QString kOwnRecord = QStringLiteral("不能删除自己的操作员资料!");
     static inline const QString kLastAdministrator = QStringLiteral("不能删除最后一个“系统管理员”!");
     // The five rights columns, in grid order.
-    static const QStringList& RightColumns();
+    static const QStringList& rightColumns();
 
     RightsAdministration(AppServer& server, Session& session, Prompter& prompter, ClientDataSet& operators,
                          ClientDataSet& rights);

@@ -26,7 +26,7 @@ ServerLink::ServerLink(Session& session, Settings& settings, Machine& machine, Q
         connect(server.get(), &TcpAppServer::connected, this, &ServerLink::onConnected, Qt::DirectConnection);
     }
     notify_ = [](int kind, const QString& text) { ShowNotice(kind, text); };
-    SelectServer(0);
+    selectServer(0);
     messagePollTimer_.setSingleShot(true);
     messagePollTimer_.setInterval(kMessagePollMillis);
     connect(&messagePollTimer_, &QTimer::timeout, this, &ServerLink::pollMessages);
@@ -72,7 +72,7 @@ void ServerLink::guardClock() {
         session_.connection.lastClock = now;
     } else {
         if (machine_.hostName() != session_.connection.host) {
-            AlignClockToServer();
+            alignClockToServer();
         } else {
             machine_.setClock(session_.connection.lastClock);
         }
@@ -102,7 +102,7 @@ quint16 ServerLink::portOf(int index) const {
 
 TcpAppServer& ServerLink::current() { return *servers_[static_cast<size_t>(session_.connection.registration)]; }
 
-void ServerLink::SelectServer(int index) {
+void ServerLink::selectServer(int index) {
     session_.connection.registration = index >= 0 && index < kRegistrations ? index : 0;
     session_.connection.server = &current();
     emit connectionChanged();
@@ -130,14 +130,14 @@ void ServerLink::onConnected() {
     // refusal of that call.
     try {
         session_.connection.server->login(session_.user.code, session_.user.password);
-        RegisterWithServer();
+        registerWithServer();
     } catch (const ServerError&) {
     }
 }
 
 void ServerLink::pause() { WaitMillis(pauseMillis_); }
 
-void ServerLink::RegisterWithServer() {
+void ServerLink::registerWithServer() {
     AppServer& server = *session_.connection.server;
     if (server.relay(QStringLiteral("-Online_test-")) != QStringLiteral("true")) {
         server.startRelay();
@@ -155,7 +155,7 @@ void ServerLink::RegisterWithServer() {
     }
 }
 
-bool ServerLink::SwitchServer() {
+bool ServerLink::switchServer() {
     emit failoverStarted();
     try {
         closeConnection();
@@ -163,7 +163,7 @@ bool ServerLink::SwitchServer() {
     }
     QString notice = QStringLiteral("原“") + ServerConnection::registrationLabel(session_.connection.registration) + QStringLiteral("服务器”意外中断！\r");
     const int next = (session_.connection.registration + 1) % kRegistrations;
-    SelectServer(next);
+    selectServer(next);
     bool answered = false;
     try {
         current().connectTo(session_.connection.host, portOf(next));
@@ -171,8 +171,8 @@ bool ServerLink::SwitchServer() {
         answered = isConnected();
         if (answered) {
             // Once logged in, the connect handler has already logged in again and shaken hands.
-            if (!loggedIn_) RegisterWithServer();
-            settings_.WriteSetting(u"ServerID", QString::number(next));
+            if (!loggedIn_) registerWithServer();
+            settings_.writeSetting(u"ServerID", QString::number(next));
             notice += QStringLiteral("系统将自动启用“") + ServerConnection::registrationLabel(next) + QStringLiteral("服务器”继续工作。");
             session_.connection.failoverNotice = notice;
             notify_(kNoticeWarning, notice);
@@ -185,7 +185,7 @@ bool ServerLink::SwitchServer() {
     return answered;
 }
 
-void ServerLink::AlignClockToServer() {
+void ServerLink::alignClockToServer() {
     session_.connection.lastClock = QDateTime::currentDateTime();
     try {
         AppServer& server = *session_.connection.server;
@@ -205,7 +205,7 @@ void ServerLink::pollFailed() {
     if (++pollFailures_ < 2) return;
     pollFailures_ = 0;
     try {
-        SwitchServer();
+        switchServer();
     } catch (const ServerError&) {
         // Nobody answered on the next registration either; the next failures try the one after.
     }

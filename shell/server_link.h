@@ -41,7 +41,7 @@ public:
     quint16 portOf(int index) const;
 
     // Makes registration `index` (0..5, anything else means 0) the current connection.
-    void SelectServer(int index);
+    void selectServer(int index);
     // Connects the current registration; false when it cannot be reached.
     bool openConnection();
     void closeConnection();
@@ -49,11 +49,11 @@ public:
 
     // Fail-over: tries the next registration (after the sixth, the first). True when it
     // answered; then the handshake has run and the new index is stored.
-    bool SwitchServer();
+    bool switchServer();
     // The five-step handshake with the server's message relay.
-    void RegisterWithServer();
+    void registerWithServer();
     // Sets this machine's clock to the server's, unless both run on one machine.
-    void AlignClockToServer();
+    void alignClockToServer();
 
     // The message poll could not reach the server. The first time the connection is only dropped
     // (the next poll connects again); when the next poll fails too, the desk fails over.

@@ -17,7 +17,7 @@ const QString kShutDown = QStringLiteral("请你关机!");
 
 ServerMessages::ServerMessages(Session& session, WorkstationActions& actions) : session_(session), actions_(actions) {}
 
-void ServerMessages::RouteServerReply(const QString& reply) {
+void ServerMessages::routeServerReply(const QString& reply) {
     if (reply.isEmpty()) return;
     if (reply == u"Star_Hzing") {
         actions_.showSummaryNotice();
@@ -34,14 +34,14 @@ void ServerMessages::RouteServerReply(const QString& reply) {
         actions_.refreshStatusBar();
     } else {
         try {
-            HandleServerCommand(reply);
+            handleServerCommand(reply);
         } catch (...) {
             // A command that cannot be carried out is dropped; the poll goes on.
         }
     }
 }
 
-void ServerMessages::HandleServerCommand(const QString& text) {
+void ServerMessages::handleServerCommand(const QString& text) {
     const QString word = text.left(9);
     const QString argument = text.mid(9);
     if (word == u"op_Settim") {

@@ -44,10 +44,10 @@ class ServerMessages {
 public:
     ServerMessages(Session& session, WorkstationActions& actions);
 
-    // Whole-text replies first; anything else goes on to HandleServerCommand.
-    void RouteServerReply(const QString& reply);
+    // Whole-text replies first; anything else goes on to handleServerCommand.
+    void routeServerReply(const QString& reply);
     // A nine-character command word and its argument, or a line for the messaging window.
-    void HandleServerCommand(const QString& text);
+    void handleServerCommand(const QString& text);
 
     // The master-data tags and the names shown when they were reloaded.
     static QString shownNameOfTag(const QString& tag);

@@ -47,7 +47,7 @@ QString Settings::storedName(QStringView logicalName) {
     return {};
 }
 
-QString Settings::ReadSetting(QStringView logicalName) const {
+QString Settings::readSetting(QStringView logicalName) const {
     const QString stored = storedName(logicalName);
     if (stored.isEmpty()) return {};
     const QString value = store_->value(stored).toString();
@@ -57,7 +57,7 @@ QString Settings::ReadSetting(QStringView logicalName) const {
     return value;
 }
 
-void Settings::WriteSetting(QStringView logicalName, const QString& value) {
+void Settings::writeSetting(QStringView logicalName, const QString& value) {
     const QString stored = storedName(logicalName);
     if (stored.isEmpty()) return;
     store_->setValue(stored, value);
@@ -66,7 +66,7 @@ void Settings::WriteSetting(QStringView logicalName, const QString& value) {
 
 void Settings::setDeductionSource(std::function<Money()> source) { deductionSource_ = std::move(source); }
 
-bool Settings::SetAutorun(bool enabled, Autostart& autostart, const QString& executablePath) {
+bool Settings::setAutorun(bool enabled, Autostart& autostart, const QString& executablePath) {
     const bool done = enabled ? autostart.enable(executablePath) : autostart.disable();
     if (!done) return false;
     store_->setValue(kAutorun, enabled);

@@ -12,7 +12,7 @@ class Autostart;
 // The workstation's own settings, one INI file. Callers use the short logical names
 // (ServerName, LastOpno, ServerID, LedLX, ZZPH, MPKK, KK, autorun); the stored value name is
 // "Nuvex-" followed by the logical name, except LedLX, stored as "Nuvex-LedLXK". A name that is
-// not one of these is ignored by ReadSetting and WriteSetting.
+// not one of these is ignored by readSetting and writeSetting.
 class Settings {
 public:
     // Opens the file, creating it with the first-run values (ServerName "", LastOpno "0000",
@@ -27,15 +27,15 @@ public:
 
     // The stored text, or "" when absent or when the name is not a setting. An empty MPKK reads
     // as the station's deduction per ticket, given by the deduction source.
-    QString ReadSetting(QStringView logicalName) const;
-    void WriteSetting(QStringView logicalName, const QString& value);
+    QString readSetting(QStringView logicalName) const;
+    void writeSetting(QStringView logicalName, const QString& value);
 
     // Where an empty MPKK takes its value from: the system parameter 扣减费用.
     void setDeductionSource(std::function<Money()> source);
 
     // Adds or removes the start-with-the-session entry and, when that worked, stores the flag.
     // Returns false (flag unchanged) when the entry could not be written or removed.
-    bool SetAutorun(bool enabled, Autostart& autostart, const QString& executablePath);
+    bool setAutorun(bool enabled, Autostart& autostart, const QString& executablePath);
     bool autorun() const;
 
     // Workstation-local values that are not among the logical names (printer port devices,

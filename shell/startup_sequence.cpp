@@ -38,7 +38,7 @@ void StartupSequence::run() {
     }
     window_.closeModule();
     window_.setEnabled(true);
-    window_.serverLink().AlignClockToServer();
+    window_.serverLink().alignClockToServer();
     window_.activateWindow();
     window_.setFocus();
 }

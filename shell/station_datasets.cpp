@@ -83,7 +83,7 @@ void StationDatasets::reloadKeepingRow(ClientDataSet& dataset, const QString& ke
     const QString key = dataset.isEmpty() ? QString() : dataset.text(keyField);
     dataset.refresh(server);
     if (!key.isEmpty())
-        dataset.FindRecord(keyField, true, key);
+        dataset.findRecord(keyField, true, key);
 }
 
 bool StationDatasets::reloadMasterTable(const QString& tag, AppServer& server) {

@@ -10,12 +10,12 @@ SummaryNoticeWindow::SummaryNoticeWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setWindowTitle(QStringLiteral("系统提示"));
     setModal(true);
-    first_ = new QLabel(QStringLiteral("请稍后，\r\n系统要重新汇总数据！"), this);
-    first_->setStyleSheet(QStringLiteral("color: red; font-size: 16pt;"));
-    second_ = new QLabel(this);
+    headingLabel_ = new QLabel(QStringLiteral("请稍后，\r\n系统要重新汇总数据！"), this);
+    headingLabel_->setStyleSheet(QStringLiteral("color: red; font-size: 16pt;"));
+    blinkingLabel_ = new QLabel(this);
     auto* column = new QVBoxLayout(this);
-    column->addWidget(first_);
-    column->addWidget(second_);
+    column->addWidget(headingLabel_);
+    column->addWidget(blinkingLabel_);
     blinkTimer_.setInterval(600);
     connect(&blinkTimer_, &QTimer::timeout, this, &SummaryNoticeWindow::blink);
 }
@@ -28,14 +28,15 @@ QString SummaryNoticeWindow::secondLine(const QString& clockHHNNSS) {
 void SummaryNoticeWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     blinks_ = 0;
-    second_->setText(secondLine(FormatStamp(stamp::ClockTime, QDateTime::currentDateTime())));
+    blinkingLabel_->setText(secondLine(FormatStamp(stamp::ClockTime, QDateTime::currentDateTime())));
     blinkTimer_.start();
 }
 
 void SummaryNoticeWindow::blink() {
     ++blinks_;
-    second_->setStyleSheet(blinks_ % 2 ? QStringLiteral("color: blue;") : QStringLiteral("color: green;"));
-    second_->setText(secondLine(FormatStamp(stamp::ClockTime, QDateTime::currentDateTime())));
+    blinkingLabel_->setStyleSheet(blinks_ % 2 ? QStringLiteral("color: blue;")
+                                              : QStringLiteral("color: green;"));
+    blinkingLabel_->setText(secondLine(FormatStamp(stamp::ClockTime, QDateTime::currentDateTime())));
     if (blinks_ >= 20) {
         blinkTimer_.stop();
         accept();

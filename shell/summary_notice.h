@@ -21,8 +21,8 @@ protected:
 private:
     void blink();
 
-    QLabel* first_;
-    QLabel* second_;
+    QLabel* headingLabel_;
+    QLabel* blinkingLabel_;
     QTimer blinkTimer_;
     int blinks_ = 0;
 };

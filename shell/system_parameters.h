@@ -62,6 +62,8 @@ struct SystemParameters {
     // Reads the cached columns from the first row of a dataset of 系统参数表; columns that the
     // row lacks keep their first-start value.
     static SystemParameters fromRow(const wire::DataSet& table);
+
+    bool operator==(const SystemParameters&) const = default;
 };
 
 // The storage receipt footer written on the first start.

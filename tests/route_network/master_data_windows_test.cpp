@@ -248,7 +248,7 @@ TEST_F(MasterDataWindows, ANewTripIsEnteredWithItsRouteAndBusAndGetsTheNeverSold
                                   QStringLiteral("1")}));
     // The desk's own timetable shows what was stored for the edits left empty.
     ClientDataSet& timetable = deskA->window->workspace().openModule()->dataSet();
-    ASSERT_TRUE(timetable.FindRecord(QStringLiteral("车次"), true, QStringLiteral("A100")));
+    ASSERT_TRUE(timetable.findRecord(QStringLiteral("车次"), true, QStringLiteral("A100")));
     EXPECT_EQ(timetable.text(QStringLiteral("开停条件")), u"E");
     EXPECT_EQ(timetable.text(QStringLiteral("起始座号")), u"1");
     EXPECT_EQ(timetable.text(QStringLiteral("路单有效期")), u"1");
@@ -288,7 +288,7 @@ TEST_F(MasterDataWindows, ADeletedStopTakesItsFestivalFaresAlong) {
     server.execute(QStringLiteral(
         "insert into 票价表节日 (调价日期,站点编号,站点名称,一类价) values('20270101','755','深圳',90)"));
     open(*deskA->window, menu::Fares);
-    ASSERT_TRUE(deskA->window->workspace().openModule()->dataSet().FindRecord(QStringLiteral("站点编号"), true,
+    ASSERT_TRUE(deskA->window->workspace().openModule()->dataSet().findRecord(QStringLiteral("站点编号"), true,
                                                                       QStringLiteral("755")));
     deskA->window->workspace().runToolAction(ToolAction::Delete);
     for (const QString& table : {QStringLiteral("票价表"), QStringLiteral("票价表节日")}) {
@@ -312,7 +312,7 @@ TEST_F(MasterDataWindows, ATripWithTicketsIsKeptAndOneWithoutIsDeleted) {
     const int trips = deskA->window->workspace().grid()->model()->rowCount();
     for (const QString& trip : {QStringLiteral("1101"), QStringLiteral("1102")}) {
         ASSERT_TRUE(
-            deskA->window->workspace().openModule()->dataSet().FindRecord(QStringLiteral("车次"), true, trip));
+            deskA->window->workspace().openModule()->dataSet().findRecord(QStringLiteral("车次"), true, trip));
         deskA->window->workspace().runToolAction(ToolAction::Delete);
     }
     EXPECT_EQ(prompter.errors, QStringList{QStringLiteral("不能“删除”本车次，因为本车次已有售票记录!!")});

@@ -148,7 +148,7 @@ TEST_F(MasterRecordSave, ABusWithoutSeatsHasTenAndARenamedBusMovesInBothBusColum
     EXPECT_EQ(column(QStringLiteral("select 客车名称 from 客车 where 客车编号='55501'")),
               QStringList{QStringLiteral("空调中巴")});
 
-    ASSERT_TRUE(buses.FindRecord(QStringLiteral("客车编号"), true, QStringLiteral("12301")));
+    ASSERT_TRUE(buses.findRecord(QStringLiteral("客车编号"), true, QStringLiteral("12301")));
     state.keyBeforeEdit = buses.text(QStringLiteral("客车编号"));
     const QStringList today =
         column(QStringLiteral("select 车次 from 站台客车 where 进站客车='12301' order by 车次"));
@@ -198,7 +198,7 @@ TEST_F(MasterRecordSave, TextsWithQuotesAndCharactersOutsideGbkComeBackUnchanged
     session->setField(QStringLiteral("沿途停靠站"), stops);
     EXPECT_TRUE(save(RoutesTable()).written);
     routes.refresh(server);
-    ASSERT_TRUE(routes.FindRecord(QStringLiteral("线路编号"), true, QStringLiteral("Q'1")));
+    ASSERT_TRUE(routes.findRecord(QStringLiteral("线路编号"), true, QStringLiteral("Q'1")));
     EXPECT_EQ(routes.text(QStringLiteral("线路名称")), name);
     EXPECT_EQ(routes.text(QStringLiteral("沿途停靠站")), stops);
     EXPECT_EQ(routes.recordCount(), 4);

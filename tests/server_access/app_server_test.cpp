@@ -70,7 +70,7 @@ TEST_F(LoggedInServer, PasswordsAreCheckedAndChangedOnTheServer) {
     const wire::DataSet operators = desk.operatorList();  // readable before login
     ClientDataSet list;
     list.assign(operators);
-    EXPECT_TRUE(list.FindRecord(QStringLiteral("操作员代号"), true, admin));
+    EXPECT_TRUE(list.findRecord(QStringLiteral("操作员代号"), true, admin));
     EXPECT_THROW(desk.login(admin, ServerFixture::kAdminPassword), ServerError);
     EXPECT_EQ(desk.login(admin, QStringLiteral("新的 pass'word")).code, admin);
 }
@@ -96,7 +96,7 @@ TEST_F(LoggedInServer, TextsWithQuotesAndChineseComeBackUnchanged) {
     ClientDataSet all(provider::Fares);  // a fixed provider ignores the command text
     all.open(server);
     EXPECT_EQ(all.recordCount(), 2);
-    EXPECT_TRUE(all.FindRecord(QStringLiteral("站点名称"), true, QStringLiteral("深圳")));
+    EXPECT_TRUE(all.findRecord(QStringLiteral("站点名称"), true, QStringLiteral("深圳")));
 }
 
 TEST_F(LoggedInServer, ARefusedStatementCarriesTheServersMessageAndTheConnectionStays) {
@@ -148,12 +148,12 @@ TEST_F(LoggedInServer, EditedAndDeletedRowsGoBackThroughTheProvider) {
          QStringLiteral("insert into 票价表 (站点编号,站点名称,一类价) values ('P3','东莞',30)")});
     ClientDataSet fares(provider::Fares);
     fares.open(server);
-    ASSERT_TRUE(fares.FindRecord(QStringLiteral("站点编号"), true, QStringLiteral("p1")));
+    ASSERT_TRUE(fares.findRecord(QStringLiteral("站点编号"), true, QStringLiteral("p1")));
     fares.edit();
     fares.setValue(QStringLiteral("站点名称"), QStringLiteral("佛山"));
     fares.setMoney(QStringLiteral("一类价"), Money::fromUnits(135000));
     fares.post();
-    ASSERT_TRUE(fares.FindRecord(QStringLiteral("站点编号"), true, QStringLiteral("P2")));
+    ASSERT_TRUE(fares.findRecord(QStringLiteral("站点编号"), true, QStringLiteral("P2")));
     fares.deleteRecord();
     EXPECT_EQ(fares.applyUpdates(server), 2);
     EXPECT_FALSE(fares.hasPendingChanges());
@@ -162,8 +162,8 @@ TEST_F(LoggedInServer, EditedAndDeletedRowsGoBackThroughTheProvider) {
     fares.refresh(server);
     EXPECT_EQ(fares.recNo(), 2);
     EXPECT_EQ(fares.recordCount(), 2);
-    EXPECT_FALSE(fares.FindRecord(QStringLiteral("站点编号"), false, QStringLiteral("P2")));
-    ASSERT_TRUE(fares.FindRecord(QStringLiteral("站点编号"), true, QStringLiteral("P1")));
+    EXPECT_FALSE(fares.findRecord(QStringLiteral("站点编号"), false, QStringLiteral("P2")));
+    ASSERT_TRUE(fares.findRecord(QStringLiteral("站点编号"), true, QStringLiteral("P1")));
     EXPECT_EQ(fares.text(QStringLiteral("站点名称")), u"佛山");
     EXPECT_EQ(fares.money(QStringLiteral("一类价")), Money::fromUnits(135000));
 }

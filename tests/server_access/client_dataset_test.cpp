@@ -158,7 +158,7 @@ TEST(ClientDataSet, FindRecordMatchesExactlyIgnoringCaseAndKeepsOrRestoresTheCur
         ClientDataSet set;
         set.assign(trips());
         set.setRecNo(2);
-        EXPECT_EQ(set.FindRecord(QString::fromUtf8(c.field), c.keepPosition, c.value), c.found)
+        EXPECT_EQ(set.findRecord(QString::fromUtf8(c.field), c.keepPosition, c.value), c.found)
             << c.value.toStdString();
         EXPECT_EQ(set.recNo(), c.recNoAfter) << c.value.toStdString();
     }
@@ -169,15 +169,15 @@ TEST(ClientDataSet, FindRecordOnAnEmptyOrFilteredSet) {
     wire::DataSet none = trips();
     none.rows.clear();
     set.assign(none);
-    EXPECT_FALSE(set.FindRecord(QStringLiteral("车次"), true, QString()));
+    EXPECT_FALSE(set.findRecord(QStringLiteral("车次"), true, QString()));
 
     set.assign(trips());
     set.setFilter([](const RecordView& row) { return row.text(QStringLiteral("到站")) == u"广州"; });
     EXPECT_FALSE(
-        set.FindRecord(QStringLiteral("车次"), true, QStringLiteral("A100")));  // hidden by the filter
-    EXPECT_TRUE(set.FindRecord(QStringLiteral("车次"), true, QStringLiteral("8005")));
+        set.findRecord(QStringLiteral("车次"), true, QStringLiteral("A100")));  // hidden by the filter
+    EXPECT_TRUE(set.findRecord(QStringLiteral("车次"), true, QStringLiteral("8005")));
     EXPECT_EQ(set.recNo(), 2);
-    EXPECT_THROW(set.FindRecord(QStringLiteral("没有"), true, QStringLiteral("x")), std::out_of_range);
+    EXPECT_THROW(set.findRecord(QStringLiteral("没有"), true, QStringLiteral("x")), std::out_of_range);
 }
 
 TEST(ClientDataSet, SavedFileLoadsBackTheSameRows) {

@@ -17,13 +17,13 @@ TEST(LockScreen, OnlyTheOperatorsPasswordClosesIt) {
     EXPECT_FALSE(lock.close());
     EXPECT_TRUE(lock.isVisible());
 
-    lock.Edit1->setText(QStringLiteral("4321"));
-    lock.Edit1Enter();
+    lock.passwordEdit->setText(QStringLiteral("4321"));
+    lock.tryUnlock();
     EXPECT_TRUE(lock.isVisible());
-    EXPECT_TRUE(lock.Edit1->text().isEmpty());
+    EXPECT_TRUE(lock.passwordEdit->text().isEmpty());
 
-    lock.Edit1->setText(QStringLiteral("1234"));
-    lock.Edit1Enter();
+    lock.passwordEdit->setText(QStringLiteral("1234"));
+    lock.tryUnlock();
     EXPECT_FALSE(lock.isVisible());
     EXPECT_EQ(lock.result(), QDialog::Accepted);
     EXPECT_EQ(tried, (QStringList{QStringLiteral("4321"), QStringLiteral("1234")}));

@@ -42,7 +42,7 @@ class MainWindowTest : public ::testing::Test {
 
     void logIn(const QString& code, const QString& password) {
         settings = std::make_unique<Settings>(folder.filePath(QStringLiteral("Tickets.conf")));
-        settings->WriteSetting(u"ServerName", fixture.host());
+        settings->writeSetting(u"ServerName", fixture.host());
         settings->setLocalValue(QStringLiteral("Servers/Port1"), QString::number(fixture.port()));
         window = std::make_unique<MainWindow>(*settings, machine, prompter, folder.path());
         // The departure table is the grid module these tests work with, as the program has it.
@@ -218,9 +218,9 @@ TEST_F(MainWindowTest, TheOrganisationWindowRenamesTheStationEverywhere) {
     QTimer::singleShot(50, [] {
         auto* window = qobject_cast<OrganisationDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(window, nullptr);
-        window->Edits[0]->setText(QStringLiteral("临川'北站"));
-        emit window->Edits[0]->textEdited(window->Edits[0]->text());
-        window->Button1Click();
+        window->fieldEdits[0]->setText(QStringLiteral("临川'北站"));
+        emit window->fieldEdits[0]->textEdited(window->fieldEdits[0]->text());
+        window->saveAndClose();
     });
     entry(menu::SystemMenu, menu::Organisation)->trigger();
     EXPECT_EQ(window->session().stationName, u"临川'北站");

@@ -83,7 +83,7 @@ TEST_F(Gate, EnteringOpensOneLogRowThatLeavingCloses) {
     LoggedInDesk seller(fixture, kSeller, kDemoPassword);
     const QDateTime entered(QDate(2026, 3, 9), QTime(8, 5, 7));
     OperationLog log(seller.server, seller.session, QStringLiteral("desk-7"));
-    log.LogModuleEntry(QStringLiteral("售座情况"), entered);
+    log.logModuleEntry(QStringLiteral("售座情况"), entered);
 
     wire::DataSet rows = logRows(seller.server, kSeller);
     ASSERT_EQ(rows.rows.size(), 1);
@@ -93,8 +93,8 @@ TEST_F(Gate, EnteringOpensOneLogRowThatLeavingCloses) {
     EXPECT_EQ(rows.rows[0][3].toString(), u"03-09,正操作中...");
 
     // A second entry closes the first row before it opens its own.
-    log.LogModuleEntry(QStringLiteral("售票系统"), entered.addSecs(60));
-    log.LogModuleExit(entered.addSecs(125));
+    log.logModuleEntry(QStringLiteral("售票系统"), entered.addSecs(60));
+    log.logModuleExit(entered.addSecs(125));
     rows = logRows(seller.server, kSeller);
     ASSERT_EQ(rows.rows.size(), 2);
     EXPECT_EQ(rows.rows[0][3].toString(), u"03-09,08:06.07");
@@ -103,14 +103,14 @@ TEST_F(Gate, EnteringOpensOneLogRowThatLeavingCloses) {
     EXPECT_EQ(seller.session.module.name, OpenModule::kNone);
 
     // Leaving twice writes nothing more.
-    log.LogModuleExit(entered.addSecs(500));
+    log.logModuleExit(entered.addSecs(500));
     EXPECT_EQ(logRows(seller.server, kSeller).rows[1][3].toString(), u"03-09,08:07.12");
 }
 
 TEST_F(Gate, AModuleNameWithAQuoteIsLoggedAsTyped) {
     LoggedInDesk admin(fixture, QStringLiteral("0000"), QStringLiteral("admin"));
     OperationLog(admin.server, admin.session, QStringLiteral("o'brien's desk"))
-        .LogModuleEntry(QStringLiteral("报班'情况"));
+        .logModuleEntry(QStringLiteral("报班'情况"));
     const wire::DataSet rows = logRows(admin.server, QStringLiteral("0000"));
     ASSERT_EQ(rows.rows.size(), 1);
     EXPECT_EQ(rows.rows[0][0].toString(), u"报班'情况");

@@ -30,7 +30,7 @@ struct Administration {
     }
 
     void choose(const QString& code) {
-        ASSERT_TRUE(operators.FindRecord(QStringLiteral("操作员代号"), true, code)) << code.toStdString();
+        ASSERT_TRUE(operators.findRecord(QStringLiteral("操作员代号"), true, code)) << code.toStdString();
         admin.followOperator();
     }
     QStringList modules() {
@@ -107,7 +107,7 @@ TEST_F(Rights, SettingAndClearingRightsReachesTheNextLogin) {
 
     // A whole column false, one cell back to true, then the module's whole row.
     window.admin.setColumn(QStringLiteral("删除权"), false);
-    ASSERT_TRUE(window.rights.FindRecord(QStringLiteral("模块名称"), true, QStringLiteral("售票系统")));
+    ASSERT_TRUE(window.rights.findRecord(QStringLiteral("模块名称"), true, QStringLiteral("售票系统")));
     window.admin.toggleCell(QStringLiteral("删除权"));
     ModuleRights rights;
     ASSERT_TRUE(nextLoginEnters(fixture, QStringLiteral("1001"), QStringLiteral("&2.售票系统"), &rights));
@@ -116,7 +116,7 @@ TEST_F(Rights, SettingAndClearingRightsReachesTheNextLogin) {
     EXPECT_FALSE(rights.canDelete);
     EXPECT_TRUE(rights.canAdd);
 
-    ASSERT_TRUE(window.rights.FindRecord(QStringLiteral("模块名称"), true, QStringLiteral("报班情况")));
+    ASSERT_TRUE(window.rights.findRecord(QStringLiteral("模块名称"), true, QStringLiteral("报班情况")));
     window.admin.setRow(false);
     ASSERT_TRUE(nextLoginEnters(fixture, QStringLiteral("1001"), QStringLiteral("&8.报班情况"), &rights));
     EXPECT_FALSE(rights.canAdd || rights.canEdit || rights.canDelete || rights.canFind || rights.canPrint);

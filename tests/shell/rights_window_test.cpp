@@ -35,28 +35,28 @@ TEST(RightsWindow, APersonGrantsAModuleAndClearsAColumnWithTheMouse) {
         [](const QString&) {});
     window.show();
 
-    window.DBGrid2->selectRow(1);  // 1001, a seller with three modules
+    window.operatorGrid->selectRow(1);  // 1001, a seller with three modules
     ASSERT_EQ(operators.text(QStringLiteral("操作员代号")), u"1001");
-    ASSERT_EQ(window.DBGrid1->model()->rowCount(), 3);
-    EXPECT_TRUE(window.DBGrid1->isColumnHidden(0));
-    EXPECT_EQ(window.DBGrid1->model()->index(0, 2).data().toString(), u"True");
+    ASSERT_EQ(window.rightsGrid->model()->rowCount(), 3);
+    EXPECT_TRUE(window.rightsGrid->isColumnHidden(0));
+    EXPECT_EQ(window.rightsGrid->model()->index(0, 2).data().toString(), u"True");
 
-    window.ListBox1->setCurrentRow(GrantableModules().indexOf(QStringLiteral("报班情况")));
-    QTest::mouseClick(window.Button1, Qt::LeftButton);
-    EXPECT_EQ(window.DBGrid1->model()->rowCount(), 4);
+    window.moduleList->setCurrentRow(GrantableModules().indexOf(QStringLiteral("报班情况")));
+    QTest::mouseClick(window.grantOneButton, Qt::LeftButton);
+    EXPECT_EQ(window.rightsGrid->model()->rowCount(), 4);
     EXPECT_EQ(rightsRows(admin.server, QStringLiteral("1001")), 4);
 
     // Title click on 删除权 selects the column; a double click sets it to the opposite of the
     // current row's value for every row of the operator.
     const int deleteColumn = 4;
-    window.DBGrid1->horizontalHeader()->sectionClicked(deleteColumn);
-    window.RightsDoubleClick();
+    window.rightsGrid->horizontalHeader()->sectionClicked(deleteColumn);
+    window.toggleChosenRights();
     EXPECT_EQ(rightsRows(admin.server, QStringLiteral("1001"), QStringLiteral("删除权=0")), 4);
-    EXPECT_EQ(window.DBGrid1->model()->index(3, deleteColumn).data().toString(), u"False");
+    EXPECT_EQ(window.rightsGrid->model()->index(3, deleteColumn).data().toString(), u"False");
 
     // The other operators' rows were not touched, and closing leaves the sets closed.
     EXPECT_EQ(rightsRows(admin.server, QStringLiteral("1002"), QStringLiteral("删除权=1")), 3);
-    window.Button5->click();
+    window.closeButton->click();
     EXPECT_FALSE(operators.isActive());
     EXPECT_FALSE(rights.isActive());
 }

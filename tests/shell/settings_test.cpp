@@ -26,15 +26,15 @@ TEST_F(SettingsTest, FirstOpenWritesTheFirstRunValuesOnce) {
     {
         Settings first(iniPath());
         EXPECT_TRUE(first.createdOnOpen());
-        EXPECT_EQ(first.ReadSetting(u"ServerName"), QString());
-        EXPECT_EQ(first.ReadSetting(u"LastOpno"), u"0000");
+        EXPECT_EQ(first.readSetting(u"ServerName"), QString());
+        EXPECT_EQ(first.readSetting(u"LastOpno"), u"0000");
         EXPECT_FALSE(first.autorun());
-        EXPECT_EQ(first.ReadSetting(u"ServerID"), QString());  // not written: reads as registration 0
-        first.WriteSetting(u"LastOpno", QStringLiteral("0107"));
+        EXPECT_EQ(first.readSetting(u"ServerID"), QString());  // not written: reads as registration 0
+        first.writeSetting(u"LastOpno", QStringLiteral("0107"));
     }
     Settings again(iniPath());
     EXPECT_FALSE(again.createdOnOpen());
-    EXPECT_EQ(again.ReadSetting(u"LastOpno"), u"0107");
+    EXPECT_EQ(again.readSetting(u"LastOpno"), u"0107");
 }
 
 TEST_F(SettingsTest, StoredNamesCarryThePrefixAndLedLXItsTrailingK) {
@@ -48,44 +48,44 @@ TEST_F(SettingsTest, StoredNamesCarryThePrefixAndLedLXItsTrailingK) {
                  {u"KK", "Nuvex-KK"}};
     for (const auto& n : names) {
         const QString value = QStringLiteral("v-") + QString::fromUtf16(n.logical);
-        settings.WriteSetting(QString::fromUtf16(n.logical), value);
+        settings.writeSetting(QString::fromUtf16(n.logical), value);
         EXPECT_EQ(rawValue(QString::fromLatin1(n.stored)), value) << n.stored;
-        EXPECT_EQ(settings.ReadSetting(QString::fromUtf16(n.logical)), value) << n.stored;
+        EXPECT_EQ(settings.readSetting(QString::fromUtf16(n.logical)), value) << n.stored;
     }
     EXPECT_EQ(rawValue(QStringLiteral("Nuvex-LedLX")), QString());
 }
 
 TEST_F(SettingsTest, UnknownNamesAreIgnored) {
     Settings settings(iniPath());
-    settings.WriteSetting(u"Password", QStringLiteral("secret"));
-    EXPECT_EQ(settings.ReadSetting(u"Password"), QString());
+    settings.writeSetting(u"Password", QStringLiteral("secret"));
+    EXPECT_EQ(settings.readSetting(u"Password"), QString());
     EXPECT_EQ(rawValue(QStringLiteral("Nuvex-Password")), QString());
-    EXPECT_EQ(settings.ReadSetting(u"ledlx"), QString());  // names are exact
+    EXPECT_EQ(settings.readSetting(u"ledlx"), QString());  // names are exact
 }
 
 TEST_F(SettingsTest, EmptyDeductionFallsBackToTheStationParameter) {
     Settings settings(iniPath());
-    EXPECT_EQ(settings.ReadSetting(u"MPKK"), QString());  // no parameters loaded yet
+    EXPECT_EQ(settings.readSetting(u"MPKK"), QString());  // no parameters loaded yet
     Money deduction;
     settings.setDeductionSource([&] { return deduction; });
-    EXPECT_EQ(settings.ReadSetting(u"MPKK"), u"0");
+    EXPECT_EQ(settings.readSetting(u"MPKK"), u"0");
     deduction = *Money::parse(u"1.5");
-    EXPECT_EQ(settings.ReadSetting(u"MPKK"), u"1.5");
-    settings.WriteSetting(u"MPKK", QStringLiteral("2"));
-    EXPECT_EQ(settings.ReadSetting(u"MPKK"), u"2");
+    EXPECT_EQ(settings.readSetting(u"MPKK"), u"1.5");
+    settings.writeSetting(u"MPKK", QStringLiteral("2"));
+    EXPECT_EQ(settings.readSetting(u"MPKK"), u"2");
 }
 
 TEST_F(SettingsTest, TextsWithQuotesAndChineseSurvive) {
     Settings settings(iniPath());
     const QString host = QStringLiteral("站务'服务器 = ; # \\ 1");
-    settings.WriteSetting(u"ServerName", host);
-    EXPECT_EQ(Settings(iniPath()).ReadSetting(u"ServerName"), host);
+    settings.writeSetting(u"ServerName", host);
+    EXPECT_EQ(Settings(iniPath()).readSetting(u"ServerName"), host);
 }
 
 TEST_F(SettingsTest, AutorunWritesOrRemovesTheAutostartEntry) {
     Settings settings(iniPath());
     DesktopAutostart autostart(dir.filePath(QStringLiteral("autostart")));
-    ASSERT_TRUE(settings.SetAutorun(true, autostart, QStringLiteral("/opt/tickets dir/tickets")));
+    ASSERT_TRUE(settings.setAutorun(true, autostart, QStringLiteral("/opt/tickets dir/tickets")));
     EXPECT_TRUE(settings.autorun());
     QFile entry(autostart.entryPath());
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
@@ -94,10 +94,10 @@ TEST_F(SettingsTest, AutorunWritesOrRemovesTheAutostartEntry) {
     EXPECT_TRUE(text.contains(u"Path=/opt/tickets dir")) << text.toStdString();
     entry.close();
 
-    ASSERT_TRUE(settings.SetAutorun(false, autostart, QString()));
+    ASSERT_TRUE(settings.setAutorun(false, autostart, QString()));
     EXPECT_FALSE(settings.autorun());
     EXPECT_FALSE(autostart.isEnabled());
-    EXPECT_EQ(Settings(iniPath()).ReadSetting(u"autorun"), u"false");
+    EXPECT_EQ(Settings(iniPath()).readSetting(u"autorun"), u"false");
 }
 
 TEST_F(SettingsTest, AFailedAutostartEntryLeavesTheFlagAlone) {
@@ -106,7 +106,7 @@ TEST_F(SettingsTest, AFailedAutostartEntryLeavesTheFlagAlone) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the folder should be
     blocker.close();
     DesktopAutostart autostart(dir.filePath(QStringLiteral("blocked/autostart")));
-    EXPECT_FALSE(settings.SetAutorun(true, autostart, QStringLiteral("/usr/bin/tickets")));
+    EXPECT_FALSE(settings.setAutorun(true, autostart, QStringLiteral("/usr/bin/tickets")));
     EXPECT_FALSE(settings.autorun());
 }
 

@@ -56,7 +56,7 @@ bool waitFor(const std::function<bool()>& done, int limitMs = 10000) {
 class Workstation {
 public:
     explicit Workstation(const QList<quint16>& ports) : settings(folder.filePath(QStringLiteral("Tickets.conf"))) {
-        settings.WriteSetting(u"ServerName", QStringLiteral("127.0.0.1"));
+        settings.writeSetting(u"ServerName", QStringLiteral("127.0.0.1"));
         for (int i = 0; i < ports.size(); ++i) {
             settings.setLocalValue(QStringLiteral("Servers/Port%1").arg(i + 1), QString::number(ports[i]));
         }
@@ -74,10 +74,10 @@ public:
         QObject::connect(&answer, &QTimer::timeout, [&] {
             auto* login = qobject_cast<LoginDialog*>(QApplication::activeModalWidget());
             if (login == nullptr || !login->isVisible() || attempt >= passwords.size()) return;
-            if (login->ComboBox1->count() == 0) login->ConnectClick();
-            login->ComboBox1->setEditText(code);
-            login->Edit3->setText(passwords[attempt++]);
-            login->Button1Click();
+            if (login->operatorChoice->count() == 0) login->connectToServer();
+            login->operatorChoice->setEditText(code);
+            login->passwordEdit->setText(passwords[attempt++]);
+            login->logIn();
         });
         answer.start();
         window->show();
@@ -103,8 +103,8 @@ TEST(Startup, FirstLoginFillsAnEmptyParameterTableAndTheStatusBar) {
     ASSERT_TRUE(desk.window->isEnabled()) << desk.prompter.errors.join(u'\n').toStdString();
     EXPECT_TRUE(desk.window->loggedIn());
     EXPECT_EQ(desk.window->session().user.code, ServerFixture::kAdminCode);
-    EXPECT_EQ(desk.settings.ReadSetting(u"LastOpno"), ServerFixture::kAdminCode);
-    EXPECT_EQ(desk.settings.ReadSetting(u"ServerID"), u"0");
+    EXPECT_EQ(desk.settings.readSetting(u"LastOpno"), ServerFixture::kAdminCode);
+    EXPECT_EQ(desk.settings.readSetting(u"ServerID"), u"0");
 
     ClientDataSet row(provider::Query);
     row.setCommandText(QStringLiteral("select 可预售天数,半票率,小数位,保管费,手工检票密码,T10Y from 系统参数表"));
@@ -149,7 +149,7 @@ TEST(Startup, FailsOverToTheNextRegistrationWhenTheServerStops) {
     EXPECT_EQ(desk.window->session().connection.registration, 0);
     desk.window->serverLink().pollFailed();
     EXPECT_EQ(desk.window->session().connection.registration, 1);
-    EXPECT_EQ(desk.settings.ReadSetting(u"ServerID"), u"1");
+    EXPECT_EQ(desk.settings.readSetting(u"ServerID"), u"1");
     EXPECT_EQ(desk.window->session().connection.failoverNotice, u"原“1号服务器”意外中断！\r系统将自动启用“2号服务器”继续工作。");
     // The new connection is logged in: statements run.
     EXPECT_EQ(desk.server().databaseKind(), u"SQL");
@@ -174,9 +174,9 @@ TEST(Startup, TwoDesksExchangeALineAndTheAdministratorsQuitOrder) {
     ASSERT_GE(admin.window->onlineList().size(), 2) << admin.window->onlineList().join(u'|').toStdString();
 
     MessagingWindow& chat = admin.window->messagingWindow();
-    chat.ComboBox1->setCurrentIndex(0);
-    chat.ComboBox2->setEditText(QStringLiteral("各位同事，明天谁上早班？"));
-    chat.Button1Click();
+    chat.recipientChoice->setCurrentIndex(0);
+    chat.messageChoice->setEditText(QStringLiteral("各位同事，明天谁上早班？"));
+    chat.sendMessage();
     waitFor([&] {
         other.window->sendToServer(QStringLiteral("If_on_line"));
         return other.window->messagingWindow().receivedLines().contains(
@@ -187,8 +187,8 @@ TEST(Startup, TwoDesksExchangeALineAndTheAdministratorsQuitOrder) {
     // The other desk works in a module when the order comes: it leaves in order, its log row closed.
     other.window->menuAction(menu::AuxiliaryMenu, menu::OperationLog)->trigger();
     ASSERT_NE(other.window->session().module.name, u"No");
-    chat.ComboBox2->setEditText(QStringLiteral("请你退出!"));
-    chat.Button1Click();
+    chat.messageChoice->setEditText(QStringLiteral("请你退出!"));
+    chat.sendMessage();
     waitFor([&] {
         other.window->sendToServer(QStringLiteral("If_on_line"));
         return other.endedWith >= 0;

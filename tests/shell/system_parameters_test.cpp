@@ -3,38 +3,87 @@
 #include <gtest/gtest.h>
 
 #include "protocol/dataset.h"
+#include "server_access/schema_names.h"
+#include "tests/shell/logged_in_desk.h"
 #include "tests/support/qt_print.h"
+
+// A failure shows the parameters as the statements that would store them.
+static void PrintTo(const SystemParameters& parameters, std::ostream* out) {
+    *out << parameters.firstStartStatements().join(u'\n').toStdString();
+}
 
 namespace {
 
-TEST(SystemParameters, FirstStartWritesOneInsertAndSixUpdates) {
-    const SystemParameters p = SystemParameters::firstStart(QStringLiteral("青禾汽车站"), QStringLiteral("0768-1234567"));
-    const QStringList statements = p.firstStartStatements();
-    ASSERT_EQ(statements.size(), 7);
-    EXPECT_EQ(statements[0], u"insert into 系统参数表 (可预售天数,半票率,小数位) values(14,50,1)");
-    EXPECT_EQ(statements[1],
-              u"update 系统参数表 set 售票记录保留天数=10,票款结算记录保留天数=100,车次汇总记录保留天数=100,"
-              u"各月汇总记录保留月数=60,系统操作日志保留天数=7");
-    EXPECT_EQ(statements[2],
-              u"update 系统参数表 set 票价浮动=0,业户交费资料保留年数=3,保费汇总资料保留年数=3,保费日常资料保留天数=45,保管费=5");
-    EXPECT_EQ(statements[3],
-              u"update 系统参数表 set 保管费小票标题='行李物品保管中心',保管费小票脚标='青禾汽车站       电话：0768-1234567',"
-              u"小票宽=880,小票高=820,保费小票左边界=20,保费小票上边界=0,是否打印小票=1");
-    EXPECT_EQ(statements[4],
-              u"update 系统参数表 set 安检编号起始码='R31-',例检单位='青禾汽车站车辆安全检测中心',"
-              u"安检合格通知标题1='广东省汽车客运班车报班',安检合格通知标题2='安全例检合格通知书',套打安检通知单=0,"
-              u"NeedCheck=0,PrnLDhj=16,PrnLDhx=5");
-    EXPECT_EQ(statements[5],
-              u"update 系统参数表 set 车票宽=1,条码大小=0,停止售票=3,加收费用=0,扣减费用=0,车票条码类型=' ',PrnSelf=0,"
-              u"手工检票密码='59317286'");
-    EXPECT_TRUE(statements[6].startsWith(u"update 系统参数表 set T1X=0,T1Y=0,T2X=0"));
-    EXPECT_TRUE(statements[6].endsWith(u"T10X=0,T10Y=0"));
-    EXPECT_EQ(statements[6].count(u"=0"), 20);
+// Every stored value differs from its first-start value and from the others of its kind, so a value
+// written to the wrong column does not go unnoticed.
+SystemParameters EveryValueChanged() {
+    SystemParameters p;
+    p.daysAheadOnSale = 21;
+    p.halfFarePercent = 45;
+    p.fareDecimals = 0;
+    p.saleRetentionDays = 11;
+    p.settlementRetentionDays = 101;
+    p.tripSummaryRetentionDays = 102;
+    p.monthlySummaryRetentionMonths = 61;
+    p.operationLogRetentionDays = 8;
+    p.fareFloatPercent = 12;
+    p.ownerFeeRetentionYears = 4;
+    p.storageFee = 6;
+    p.storageSummaryRetentionYears = 5;
+    p.storageDailyRetentionDays = 46;
+    p.storageReceiptTitle = QStringLiteral("寄存处");
+    p.storageReceiptFooter = QStringLiteral("寄存处 电话：8");
+    p.storageReceiptLeft = 22;
+    p.storageReceiptTop = 2;
+    p.receiptWidth = 881;
+    p.receiptHeight = 821;
+    p.printStorageReceipts = false;
+    p.inspectionNumberPrefix = QStringLiteral("R32-");
+    p.inspectingUnit = QStringLiteral("检测站");
+    p.inspectionTitle1 = QStringLiteral("标题一");
+    p.inspectionTitle2 = QStringLiteral("标题二");
+    p.inspectionOnPreprintedForms = true;
+    p.settlementNeedsInspection = true;
+    p.routeSheetRowSpacing = 17;
+    p.routeSheetMaxRows = 7;
+    p.routeSheetPrintMode = 0;
+    p.lockMode = 1;
+    p.saleStopMinutes = 9;
+    p.insuranceFee = *Money::parse(u"1.25");
+    p.deductionPerTicket = *Money::parse(u"0.3");
+    p.departureStationName = QStringLiteral("青禾站");
+    p.printDepartureStation = true;
+    p.manualCheckPassword = QStringLiteral("12345678");
+    return p;
 }
 
-TEST(SystemParameters, AStationNameWithAQuoteStaysOneLiteral) {
-    const SystemParameters p = SystemParameters::firstStart(QStringLiteral("O'Hare站"), QString());
-    EXPECT_TRUE(p.firstStartStatements()[3].contains(u"保管费小票脚标='O''Hare站       电话：'"));
+TEST(SystemParameters, TheFirstStartStatementsStoreOneRowThatReadsBackAsWritten) {
+    ServerFixture fixture;
+    ASSERT_TRUE(fixture.started()) << fixture.failure().toStdString();
+    LoggedInDesk admin(fixture, ServerFixture::kAdminCode, ServerFixture::kAdminPassword);
+
+    const struct {
+        const char* name;
+        SystemParameters written;
+        QString footer;
+    } cases[] = {
+        {"first start",
+         SystemParameters::firstStart(QStringLiteral("青禾汽车站"), QStringLiteral("0768-1234567")),
+         QStringLiteral("青禾汽车站       电话：0768-1234567")},
+        {"a quote in the station name", SystemParameters::firstStart(QStringLiteral("O'Hare站"), QString()),
+         QStringLiteral("O'Hare站       电话：")},
+        {"every value changed", EveryValueChanged(), QStringLiteral("寄存处 电话：8")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        admin.server.execute(QStringLiteral("delete from 系统参数表"));
+        admin.server.executeGroup(c.written.firstStartStatements());
+        const wire::DataSet stored = admin.server.open(provider::SystemParameters);
+        ASSERT_EQ(stored.rows.size(), 1);
+        const SystemParameters read = SystemParameters::fromRow(stored);
+        EXPECT_EQ(read, c.written);
+        EXPECT_EQ(read.storageReceiptFooter, c.footer);
+    }
 }
 
 wire::DataSet parameterRow(const QList<std::pair<QString, QVariant>>& cells, wire::FieldType moneyType) {

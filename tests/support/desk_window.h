@@ -50,12 +50,12 @@ inline bool LogInThroughLoginWindow(MainWindow& window, const QString& code, con
         auto* login = qobject_cast<LoginDialog*>(QApplication::activeModalWidget());
         if (login == nullptr || !login->isVisible() || answered)
             return;
-        if (login->ComboBox1->count() == 0)
-            login->ConnectClick();
-        login->ComboBox1->setEditText(code);
-        login->Edit3->setText(password);
+        if (login->operatorChoice->count() == 0)
+            login->connectToServer();
+        login->operatorChoice->setEditText(code);
+        login->passwordEdit->setText(password);
         answered = true;
-        login->Button1Click();
+        login->logIn();
     });
     answer.start();
     window.show();
@@ -68,7 +68,7 @@ class DeskWindow {
   public:
     DeskWindow(const ServerFixture& fixture, Prompter& prompter)
         : settings_(folder_.filePath(QStringLiteral("Tickets.conf"))) {
-        settings_.WriteSetting(u"ServerName", fixture.host());
+        settings_.writeSetting(u"ServerName", fixture.host());
         settings_.setLocalValue(QStringLiteral("Servers/Port1"), QString::number(fixture.port()));
         window = std::make_unique<MainWindow>(settings_, machine_, prompter, folder_.path());
         window->serverLink().setHandshakePause(0);
