@@ -26,8 +26,8 @@ QString make(const QString& password) {
     ensureSodium();
     const QByteArray bytes = password.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, bytes.constData(), static_cast<unsigned long long>(bytes.size()),
-                          kPasses, kMemoryBytes) != 0) {
+    if (crypto_pwhash_str(hash, bytes.constData(), static_cast<unsigned long long>(bytes.size()), kPasses,
+                          kMemoryBytes) != 0) {
         throw std::runtime_error("out of memory while hashing a password");
     }
     return QString::fromLatin1(hash);

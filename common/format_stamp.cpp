@@ -4,7 +4,9 @@
 
 namespace {
 
-QString two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+QString two(int v) {
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
 
 }  // namespace
 
@@ -18,30 +20,53 @@ QString FormatStamp(int code, const QDateTime& moment) {
     const QString hh = two(t.hour());
     const QString nn = two(t.minute());
     const QString ss = two(t.second());
-    const QString chineseDate = yyyy + QStringLiteral("年") + mm + QStringLiteral("月") + dd + QStringLiteral("日");
+    const QString chineseDate =
+        yyyy + QStringLiteral("年") + mm + QStringLiteral("月") + dd + QStringLiteral("日");
     switch (code) {
-        case 1: return yyyy;
-        case 2: return mm;
-        case 3: return dd;
-        case 4: return yyyy + mm;
-        case 5: return yyyy + mm + dd;
-        case 7: return mm + dd;
-        case 15: return chineseDate;
-        case 16: return yyyy + QStringLiteral("   ") + mm + QStringLiteral("   ") + dd;
-        case 24: return yyyy + u'-' + mm;
-        case 25: return yyyy + u'-' + mm + u'-' + dd;
-        case 26: return yy + u'-' + mm + u'-' + dd;
-        case 41: return hh;
-        case 44: return hh + u':' + nn;
-        case 45: return hh + u':' + nn + u'.' + ss;
-        case 47: return yyyy + u'-' + mm + u'-' + dd + u',' + hh + u':' + nn;
-        case 49: return yyyy + u'-' + mm + u'-' + dd + u' ' + hh + u':' + nn + u'.' + ss;
-        case 50: return mm + u'-' + dd + u' ' + hh + u':' + nn + u'.' + ss;
-        case 51: return yyyy + u'-' + mm + u'-' + dd + u' ' + hh + u':' + nn;
-        case 95: return chineseDate + QStringLiteral("  ") + hh + u':' + nn + u'.' + ss;
-        case 96: return chineseDate + hh + QStringLiteral("时") + nn + QStringLiteral("分");
-        case 99: return mm + u'-' + dd + u',' + hh + u':' + nn + u'.' + ss;
-        default: return {};
+        case 1:
+            return yyyy;
+        case 2:
+            return mm;
+        case 3:
+            return dd;
+        case 4:
+            return yyyy + mm;
+        case 5:
+            return yyyy + mm + dd;
+        case 7:
+            return mm + dd;
+        case 15:
+            return chineseDate;
+        case 16:
+            return yyyy + QStringLiteral("   ") + mm + QStringLiteral("   ") + dd;
+        case 24:
+            return yyyy + u'-' + mm;
+        case 25:
+            return yyyy + u'-' + mm + u'-' + dd;
+        case 26:
+            return yy + u'-' + mm + u'-' + dd;
+        case 41:
+            return hh;
+        case 44:
+            return hh + u':' + nn;
+        case 45:
+            return hh + u':' + nn + u'.' + ss;
+        case 47:
+            return yyyy + u'-' + mm + u'-' + dd + u',' + hh + u':' + nn;
+        case 49:
+            return yyyy + u'-' + mm + u'-' + dd + u' ' + hh + u':' + nn + u'.' + ss;
+        case 50:
+            return mm + u'-' + dd + u' ' + hh + u':' + nn + u'.' + ss;
+        case 51:
+            return yyyy + u'-' + mm + u'-' + dd + u' ' + hh + u':' + nn;
+        case 95:
+            return chineseDate + QStringLiteral("  ") + hh + u':' + nn + u'.' + ss;
+        case 96:
+            return chineseDate + hh + QStringLiteral("时") + nn + QStringLiteral("分");
+        case 99:
+            return mm + u'-' + dd + u',' + hh + u':' + nn + u'.' + ss;
+        default:
+            return {};
     }
 }
 

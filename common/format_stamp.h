@@ -7,27 +7,27 @@ namespace stamp {
 
 // The layouts of FormatStamp by name; the numbers are the codes that layouts and files store.
 enum Layout : int {
-    Year = 1,                   // yyyy
-    Month = 2,                  // mm
-    Day = 3,                    // dd
-    YearMonthDigits = 4,        // yyyymm
-    DateDigits = 5,             // yyyymmdd
-    MonthDayDigits = 7,         // mmdd
-    ChineseDate = 15,           // yyyy年mm月dd日
-    SpacedDate = 16,            // yyyy   mm   dd
-    YearMonth = 24,             // yyyy-mm
-    Date = 25,                  // yyyy-mm-dd
-    ShortDate = 26,             // yy-mm-dd
-    Hour = 41,                  // hh
-    HourMinute = 44,            // hh:nn
-    ClockTime = 45,             // hh:nn.ss
-    DateCommaHourMinute = 47,   // yyyy-mm-dd,hh:nn
-    DateTime = 49,              // yyyy-mm-dd hh:nn.ss
-    MonthDayTime = 50,          // mm-dd hh:nn.ss
-    DateHourMinute = 51,        // yyyy-mm-dd hh:nn
-    ChineseDateTime = 95,       // yyyy年mm月dd日  hh:nn.ss
-    ChineseDateHourMinute = 96, // yyyy年mm月dd日hh时nn分
-    LogStamp = 99,              // mm-dd,hh:nn.ss
+    Year = 1,                    // yyyy
+    Month = 2,                   // mm
+    Day = 3,                     // dd
+    YearMonthDigits = 4,         // yyyymm
+    DateDigits = 5,              // yyyymmdd
+    MonthDayDigits = 7,          // mmdd
+    ChineseDate = 15,            // yyyy年mm月dd日
+    SpacedDate = 16,             // yyyy   mm   dd
+    YearMonth = 24,              // yyyy-mm
+    Date = 25,                   // yyyy-mm-dd
+    ShortDate = 26,              // yy-mm-dd
+    Hour = 41,                   // hh
+    HourMinute = 44,             // hh:nn
+    ClockTime = 45,              // hh:nn.ss
+    DateCommaHourMinute = 47,    // yyyy-mm-dd,hh:nn
+    DateTime = 49,               // yyyy-mm-dd hh:nn.ss
+    MonthDayTime = 50,           // mm-dd hh:nn.ss
+    DateHourMinute = 51,         // yyyy-mm-dd hh:nn
+    ChineseDateTime = 95,        // yyyy年mm月dd日  hh:nn.ss
+    ChineseDateHourMinute = 96,  // yyyy年mm月dd日hh时nn分
+    LogStamp = 99,               // mm-dd,hh:nn.ss
 };
 
 }  // namespace stamp

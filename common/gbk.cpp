@@ -11,7 +11,7 @@ namespace {
 
 // An iconv descriptor opened once per thread and direction (a descriptor is not thread-safe).
 class Converter {
-public:
+  public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
         if (cd_ == reinterpret_cast<iconv_t>(-1)) {
             throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
@@ -24,7 +24,7 @@ public:
     // Invalid input sequences are replaced by `replacement` and skipped one byte at a time.
     QByteArray run(const QByteArray& input, const QByteArray& replacement) const;
 
-private:
+  private:
     iconv_t cd_;
 };
 
@@ -41,14 +41,16 @@ QByteArray Converter::run(const QByteArray& input, const QByteArray& replacement
         size_t outLeft = static_cast<size_t>(out.size()) - produced;
         const size_t rc = iconv(cd, &in, &inLeft, &dst, &outLeft);
         produced = static_cast<size_t>(dst - out.data());
-        if (rc != static_cast<size_t>(-1)) break;
+        if (rc != static_cast<size_t>(-1))
+            break;
         if (errno == E2BIG) {
             out.resize(out.size() * 2);
         } else {
             // EILSEQ or EINVAL: skip one byte and mark the damage.
             ++in;
             --inLeft;
-            out.resize(qMax<qsizetype>(out.size(), static_cast<qsizetype>(produced) + replacement.size() + 16));
+            out.resize(
+                qMax<qsizetype>(out.size(), static_cast<qsizetype>(produced) + replacement.size() + 16));
             std::copy(replacement.begin(), replacement.end(), out.data() + produced);
             produced += static_cast<size_t>(replacement.size());
         }
@@ -60,7 +62,8 @@ QByteArray Converter::run(const QByteArray& input, const QByteArray& replacement
 const QByteArray kUtf8Replacement = QString(QChar::ReplacementCharacter).toUtf8();
 
 qsizetype gbkCharLength(char32_t codePoint) {
-    if (codePoint < 0x80) return 1;
+    if (codePoint < 0x80)
+        return 1;
     return encodeGbk(QString::fromUcs4(&codePoint, 1)).size();
 }
 
@@ -76,14 +79,17 @@ QString decodeGbk(const QByteArray& bytes) {
     return QString::fromUtf8(fromGbk.run(bytes, kUtf8Replacement));
 }
 
-qsizetype gbkLength(QStringView text) { return encodeGbk(text).size(); }
+qsizetype gbkLength(QStringView text) {
+    return encodeGbk(text).size();
+}
 
 QString gbkLeft(QStringView text, qsizetype maxBytes) {
     qsizetype used = 0;
     qsizetype end = 0;
     for (char32_t cp : text.toUcs4()) {
         const qsizetype len = gbkCharLength(cp);
-        if (used + len > maxBytes) break;
+        if (used + len > maxBytes)
+            break;
         used += len;
         end += QChar::requiresSurrogates(cp) ? 2 : 1;
     }

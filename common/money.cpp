@@ -1,12 +1,12 @@
 #include "common/money.h"
 
-
 namespace {
 
 // Floor division for a positive divisor.
 int64_t floorDiv(int64_t a, int64_t b) {
     int64_t q = a / b;
-    if ((a % b != 0) && (a < 0)) --q;
+    if ((a % b != 0) && (a < 0))
+        --q;
     return q;
 }
 
@@ -14,7 +14,8 @@ int64_t floorDiv(int64_t a, int64_t b) {
 
 std::optional<Money> Money::parse(QStringView text) {
     QStringView t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
+    if (t.isEmpty())
+        return std::nullopt;
     bool negative = false;
     if (t.front() == u'-' || t.front() == u'+') {
         negative = t.front() == u'-';
@@ -28,13 +29,15 @@ std::optional<Money> Money::parse(QStringView text) {
     }
     int64_t units = 0;
     for (QChar c : whole) {
-        if (c < u'0' || c > u'9') return std::nullopt;
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
         units = units * 10 + (c.unicode() - u'0');
     }
     units *= kUnitsPerYuan;
     int64_t scale = kUnitsPerYuan / 10;
     for (QChar c : fraction) {
-        if (c < u'0' || c > u'9') return std::nullopt;
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
         units += (c.unicode() - u'0') * scale;
         scale /= 10;
     }
@@ -43,16 +46,17 @@ std::optional<Money> Money::parse(QStringView text) {
 
 QString Money::toFixedText() const {
     const uint64_t magnitude = units_ < 0 ? 0 - static_cast<uint64_t>(units_) : static_cast<uint64_t>(units_);
-    const QString fraction =
-        QStringLiteral("%1").arg(magnitude % kUnitsPerYuan, 4, 10, QLatin1Char('0'));
+    const QString fraction = QStringLiteral("%1").arg(magnitude % kUnitsPerYuan, 4, 10, QLatin1Char('0'));
     return (units_ < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / kUnitsPerYuan) +
            u'.' + fraction;
 }
 
 QString Money::toText() const {
     QString text = toFixedText();
-    while (text.endsWith(u'0')) text.chop(1);
-    if (text.endsWith(u'.')) text.chop(1);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
     return text;
 }
 
@@ -60,12 +64,24 @@ Money Money::roundedTo(int64_t step, int64_t bias) const {
     return Money(floorDiv(units_ + bias, step) * step);
 }
 
-Money Money::truncToYuan() const { return Money(units_ / kUnitsPerYuan * kUnitsPerYuan); }
-Money Money::floorToYuan() const { return roundedTo(kUnitsPerYuan, 0); }
-Money Money::ceilToYuan() const { return roundedTo(kUnitsPerYuan, kUnitsPerYuan - 1); }
-Money Money::halfUpToYuan() const { return roundedTo(kUnitsPerYuan, kUnitsPerYuan / 2); }
-Money Money::ceilToHalfYuan() const { return roundedTo(kUnitsPerYuan / 2, kUnitsPerYuan / 2 - 1); }
-Money Money::halfUpToHalfYuan() const { return roundedTo(kUnitsPerYuan / 2, kUnitsPerYuan / 4); }
+Money Money::truncToYuan() const {
+    return Money(units_ / kUnitsPerYuan * kUnitsPerYuan);
+}
+Money Money::floorToYuan() const {
+    return roundedTo(kUnitsPerYuan, 0);
+}
+Money Money::ceilToYuan() const {
+    return roundedTo(kUnitsPerYuan, kUnitsPerYuan - 1);
+}
+Money Money::halfUpToYuan() const {
+    return roundedTo(kUnitsPerYuan, kUnitsPerYuan / 2);
+}
+Money Money::ceilToHalfYuan() const {
+    return roundedTo(kUnitsPerYuan / 2, kUnitsPerYuan / 2 - 1);
+}
+Money Money::halfUpToHalfYuan() const {
+    return roundedTo(kUnitsPerYuan / 2, kUnitsPerYuan / 4);
+}
 
 Money Money::scaled(int64_t numerator, int64_t denominator) const {
     __int128 product = static_cast<__int128>(units_) * numerator;
@@ -81,6 +97,7 @@ Money Money::scaled(int64_t numerator, int64_t denominator) const {
         q -= 1;
     }
     // q is the floor; decide on the remainder, ties to even.
-    if (2 * r > d || (2 * r == d && (q % 2 != 0))) q += 1;
+    if (2 * r > d || (2 * r == d && (q % 2 != 0)))
+        q += 1;
     return Money(static_cast<int64_t>(q));
 }

@@ -8,7 +8,7 @@
 // An amount of money as a whole count of ten-thousandths of a yuan. No amount is ever held in a
 // floating-point number; every rounding rule is written in integer arithmetic.
 class Money {
-public:
+  public:
     static constexpr int64_t kUnitsPerYuan = 10000;
 
     constexpr Money() = default;
@@ -43,11 +43,17 @@ public:
     constexpr Money operator+(Money o) const { return Money(units_ + o.units_); }
     constexpr Money operator-(Money o) const { return Money(units_ - o.units_); }
     constexpr Money operator*(int64_t n) const { return Money(units_ * n); }
-    constexpr Money& operator+=(Money o) { units_ += o.units_; return *this; }
-    constexpr Money& operator-=(Money o) { units_ -= o.units_; return *this; }
+    constexpr Money& operator+=(Money o) {
+        units_ += o.units_;
+        return *this;
+    }
+    constexpr Money& operator-=(Money o) {
+        units_ -= o.units_;
+        return *this;
+    }
     constexpr auto operator<=>(const Money&) const = default;
 
-private:
+  private:
     constexpr explicit Money(int64_t units) : units_(units) {}
     Money roundedTo(int64_t step, int64_t bias) const;
 

@@ -10,12 +10,15 @@ constexpr int kBarcodeLength = 9;
 
 bool allDigits(QStringView text) {
     for (QChar c : text) {
-        if (c < u'0' || c > u'9') return false;
+        if (c < u'0' || c > u'9')
+            return false;
     }
     return true;
 }
 
-ConvertedText refused(const QString& why) { return {QString(), why}; }
+ConvertedText refused(const QString& why) {
+    return {QString(), why};
+}
 
 }  // namespace
 

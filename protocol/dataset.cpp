@@ -19,26 +19,37 @@ constexpr TypeName kTypeNames[] = {
 };
 
 QCborValue cellToCbor(const QVariant& cell) {
-    if (cell.isNull()) return QCborValue(QCborValue::Null);
+    if (cell.isNull())
+        return QCborValue(QCborValue::Null);
     switch (cell.typeId()) {
-        case QMetaType::Bool: return QCborValue(cell.toBool());
+        case QMetaType::Bool:
+            return QCborValue(cell.toBool());
         case QMetaType::Int:
         case QMetaType::LongLong:
         case QMetaType::UInt:
-        case QMetaType::ULongLong: return QCborValue(cell.toLongLong());
+        case QMetaType::ULongLong:
+            return QCborValue(cell.toLongLong());
         case QMetaType::Double:
-        case QMetaType::Float: return QCborValue(cell.toDouble());
-        case QMetaType::QByteArray: return QCborValue(cell.toByteArray());
-        default: return QCborValue(cell.toString());
+        case QMetaType::Float:
+            return QCborValue(cell.toDouble());
+        case QMetaType::QByteArray:
+            return QCborValue(cell.toByteArray());
+        default:
+            return QCborValue(cell.toString());
     }
 }
 
 QVariant cellFromCbor(const QCborValue& value) {
-    if (value.isInteger()) return QVariant(value.toInteger());
-    if (value.isDouble()) return QVariant(value.toDouble());
-    if (value.isBool()) return QVariant(value.toBool());
-    if (value.isString()) return QVariant(value.toString());
-    if (value.isByteArray()) return QVariant(value.toByteArray());
+    if (value.isInteger())
+        return QVariant(value.toInteger());
+    if (value.isDouble())
+        return QVariant(value.toDouble());
+    if (value.isBool())
+        return QVariant(value.toBool());
+    if (value.isString())
+        return QVariant(value.toString());
+    if (value.isByteArray())
+        return QVariant(value.toByteArray());
     return QVariant();
 }
 
@@ -46,25 +57,29 @@ QVariant cellFromCbor(const QCborValue& value) {
 
 QString fieldTypeName(FieldType type) {
     for (const TypeName& t : kTypeNames) {
-        if (t.type == type) return QString::fromLatin1(t.name);
+        if (t.type == type)
+            return QString::fromLatin1(t.name);
     }
     return QStringLiteral("text");
 }
 
 std::optional<FieldType> fieldTypeFromName(QStringView name) {
     for (const TypeName& t : kTypeNames) {
-        if (name == QLatin1String(t.name)) return t.type;
+        if (name == QLatin1String(t.name))
+            return t.type;
     }
     return std::nullopt;
 }
 
 QCborMap DataSet::toCbor() const {
     QCborArray cols;
-    for (const Field& f : fields) cols.append(QCborArray{f.name, fieldTypeName(f.type)});
+    for (const Field& f : fields)
+        cols.append(QCborArray{f.name, fieldTypeName(f.type)});
     QCborArray rowArray;
     for (const QList<QVariant>& row : rows) {
         QCborArray cells;
-        for (const QVariant& cell : row) cells.append(cellToCbor(cell));
+        for (const QVariant& cell : row)
+            cells.append(cellToCbor(cell));
         rowArray.append(cells);
     }
     QCborMap map;
@@ -76,22 +91,28 @@ QCborMap DataSet::toCbor() const {
 std::optional<DataSet> DataSet::fromCbor(const QCborMap& map) {
     const QCborValue cols = map.value(kCols);
     const QCborValue rowsValue = map.value(kRows);
-    if (!cols.isArray() || !rowsValue.isArray()) return std::nullopt;
+    if (!cols.isArray() || !rowsValue.isArray())
+        return std::nullopt;
     DataSet set;
     for (const QCborValue& col : cols.toArray()) {
         const QCborArray pair = col.toArray();
-        if (pair.size() != 2 || !pair.at(0).isString()) return std::nullopt;
+        if (pair.size() != 2 || !pair.at(0).isString())
+            return std::nullopt;
         const auto type = fieldTypeFromName(pair.at(1).toString());
-        if (!type) return std::nullopt;
+        if (!type)
+            return std::nullopt;
         set.fields.append({pair.at(0).toString(), *type});
     }
     for (const QCborValue& rowValue : rowsValue.toArray()) {
-        if (!rowValue.isArray()) return std::nullopt;
+        if (!rowValue.isArray())
+            return std::nullopt;
         const QCborArray cells = rowValue.toArray();
-        if (cells.size() != set.fields.size()) return std::nullopt;
+        if (cells.size() != set.fields.size())
+            return std::nullopt;
         QList<QVariant> row;
         row.reserve(cells.size());
-        for (const QCborValue& cell : cells) row.append(cellFromCbor(cell));
+        for (const QCborValue& cell : cells)
+            row.append(cellFromCbor(cell));
         set.rows.append(std::move(row));
     }
     return set;

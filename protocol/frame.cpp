@@ -15,7 +15,8 @@ QByteArray encodeFrame(const QCborMap& message) {
 
 void FrameReader::append(const QByteArray& bytes) {
     if (skipping_ > 0) {
-        const qsizetype dropped = static_cast<qsizetype>(qMin<quint64>(skipping_, static_cast<quint64>(bytes.size())));
+        const qsizetype dropped =
+            static_cast<qsizetype>(qMin<quint64>(skipping_, static_cast<quint64>(bytes.size())));
         skipping_ -= static_cast<quint64>(dropped);
         buffer_ += bytes.mid(dropped);
         return;
@@ -24,16 +25,20 @@ void FrameReader::append(const QByteArray& bytes) {
 }
 
 std::optional<FrameReader::Frame> FrameReader::next() {
-    if (skipping_ > 0 || buffer_.size() < 4) return std::nullopt;
+    if (skipping_ > 0 || buffer_.size() < 4)
+        return std::nullopt;
     const quint32 length = qFromBigEndian<quint32>(buffer_.constData());
     if (length > kMaxFrameBytes) {
         const quint64 available = static_cast<quint64>(buffer_.size() - 4);
         skipping_ = length > available ? length - available : 0;
         buffer_.remove(0, static_cast<qsizetype>(4 + qMin<quint64>(length, available)));
-        return Frame{std::nullopt, QStringLiteral("frame of %1 bytes is larger than %2 bytes").arg(length).arg(kMaxFrameBytes),
-                     true};
+        return Frame{
+            std::nullopt,
+            QStringLiteral("frame of %1 bytes is larger than %2 bytes").arg(length).arg(kMaxFrameBytes),
+            true};
     }
-    if (static_cast<quint64>(buffer_.size()) < 4ull + length) return std::nullopt;
+    if (static_cast<quint64>(buffer_.size()) < 4ull + length)
+        return std::nullopt;
     const QByteArray body = buffer_.mid(4, length);
     buffer_.remove(0, 4 + static_cast<qsizetype>(length));
     QCborParserError parseError;
@@ -41,7 +46,8 @@ std::optional<FrameReader::Frame> FrameReader::next() {
     if (parseError.error != QCborError::NoError) {
         return Frame{std::nullopt, QStringLiteral("malformed CBOR: ") + parseError.errorString(), false};
     }
-    if (!value.isMap()) return Frame{std::nullopt, QStringLiteral("a frame must hold a CBOR map"), false};
+    if (!value.isMap())
+        return Frame{std::nullopt, QStringLiteral("a frame must hold a CBOR map"), false};
     return Frame{value.toMap(), QString(), false};
 }
 

@@ -17,7 +17,7 @@ QByteArray encodeFrame(const QCborMap& message);
 // hold a CBOR map is reported as an error and skipped, so the stream stays in step and the
 // connection stays usable; the length is never trusted beyond the limit.
 class FrameReader {
-public:
+  public:
     void append(const QByteArray& bytes);
 
     struct Frame {
@@ -30,7 +30,7 @@ public:
 
     qsizetype bufferedBytes() const { return buffer_.size(); }
 
-private:
+  private:
     QByteArray buffer_;
     quint64 skipping_ = 0;  // bytes of a refused oversized frame still to drop
 };

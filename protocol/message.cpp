@@ -26,7 +26,8 @@ std::optional<Request> Request::fromCbor(const QCborMap& map) {
     const QCborValue id = map.value(kId);
     const QCborValue method = map.value(kMethod);
     const QCborValue args = map.value(kArgs);
-    if (!id.isInteger() || !method.isString() || !(args.isArray() || args.isUndefined())) return std::nullopt;
+    if (!id.isInteger() || !method.isString() || !(args.isArray() || args.isUndefined()))
+        return std::nullopt;
     return Request{id.toInteger(), method.toString(), args.toArray()};
 }
 
@@ -63,9 +64,12 @@ QCborMap Reply::toCbor() const {
 std::optional<Reply> Reply::fromCbor(const QCborMap& map) {
     const QCborValue id = map.value(kId);
     const QCborValue ok = map.value(kOk);
-    if (!id.isInteger() || !ok.isBool()) return std::nullopt;
-    if (ok.toBool()) return success(id.toInteger(), map.value(kResult));
-    return failure(id.toInteger(), static_cast<ErrorCode>(map.value(kCode).toInteger(static_cast<int>(ErrorCode::Internal))),
+    if (!id.isInteger() || !ok.isBool())
+        return std::nullopt;
+    if (ok.toBool())
+        return success(id.toInteger(), map.value(kResult));
+    return failure(id.toInteger(),
+                   static_cast<ErrorCode>(map.value(kCode).toInteger(static_cast<int>(ErrorCode::Internal))),
                    map.value(kError).toString());
 }
 

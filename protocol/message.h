@@ -11,7 +11,7 @@
 namespace wire {
 
 enum class ErrorCode : int {
-    Malformed = 1,        // a frame that is not a request
+    Malformed = 1,  // a frame that is not a request
     UnknownMethod = 2,
     BadArguments = 3,
     StatementFailed = 4,  // the engine refused a statement; the message is the engine's

@@ -7,7 +7,8 @@ namespace {
 
 int departureRowCount(AppServer& server) {
     const wire::DataSet rows = server.open(provider::Query, QStringLiteral("select count(*) from 发车表"));
-    if (rows.rows.isEmpty() || rows.rows.first().isEmpty()) return 0;
+    if (rows.rows.isEmpty() || rows.rows.first().isEmpty())
+        return 0;
     return rows.rows.first().first().toInt();
 }
 

@@ -7,7 +7,8 @@ QString FareClassColumn(FareClass fareClass) {
 
 std::optional<FareClass> FareClassFromColumn(QStringView column) {
     for (FareClass fareClass : kFareClasses) {
-        if (column == FareClassColumn(fareClass)) return fareClass;
+        if (column == FareClassColumn(fareClass))
+            return fareClass;
     }
     return std::nullopt;
 }

@@ -10,9 +10,9 @@
 // The six fare classes of the fare tables, each a column of its own.
 enum class FareClass { First, Second, Third, Fourth, Fifth, Sixth };
 
-inline constexpr std::array<FareClass, 6> kFareClasses = {
-    FareClass::First, FareClass::Second, FareClass::Third,
-    FareClass::Fourth, FareClass::Fifth, FareClass::Sixth};
+inline constexpr std::array<FareClass, 6> kFareClasses = {FareClass::First, FareClass::Second,
+                                                          FareClass::Third, FareClass::Fourth,
+                                                          FareClass::Fifth, FareClass::Sixth};
 
 // 一类价 … 六类价
 QString FareClassColumn(FareClass fareClass);

@@ -10,7 +10,8 @@ namespace {
 
 std::optional<ClassFares> firstRowFares(AppServer& server, const QString& statement) {
     const wire::DataSet rows = server.open(provider::Query, statement);
-    if (rows.rows.isEmpty()) return std::nullopt;
+    if (rows.rows.isEmpty())
+        return std::nullopt;
     return ClassFaresOf(RecordView(rows.fields, rows.rows.first()));
 }
 
@@ -27,7 +28,8 @@ QString ordinaryFareLookup(QStringView stopCode) {
 
 ClassFares ClassFaresOf(const RecordView& row) {
     ClassFares fares;
-    for (FareClass fareClass : kFareClasses) fares[fareClass] = row.money(FareClassColumn(fareClass));
+    for (FareClass fareClass : kFareClasses)
+        fares[fareClass] = row.money(FareClassColumn(fareClass));
     return fares;
 }
 

@@ -3,8 +3,8 @@
 #include <QList>
 #include <QString>
 
-#include "route_network/festival_fares.h"
 #include "protocol/dataset.h"
+#include "route_network/festival_fares.h"
 
 class RecordView;
 

@@ -54,30 +54,38 @@ constexpr std::array<uint8_t, 75> kLeapMonths = {
 constexpr int kDaysBeforeLunar1901 = 49;
 constexpr int kLastDayOfEleventhMonth1900 = 18;
 
-bool inTable(int year) { return year >= kFirstYear && year <= kLastYear; }
+bool inTable(int year) {
+    return year >= kFirstYear && year <= kLastYear;
+}
 
 int monthDaysFromBit(int year, int bit) {
     return (kMonthBits[static_cast<size_t>(year - kFirstYear)] >> bit) & 1 ? 30 : 29;
 }
 
-QDate tableStart() { return QDate(1901, 1, 1); }
+QDate tableStart() {
+    return QDate(1901, 1, 1);
+}
 
 }  // namespace
 
 int LeapMonthOf(int year) {
-    if (!inTable(year)) return 0;
+    if (!inTable(year))
+        return 0;
     const int index = year - kFirstYear;
     const uint8_t pair = kLeapMonths[static_cast<size_t>(index / 2)];
     return index % 2 == 0 ? pair >> 4 : pair & 0x0F;
 }
 
 LunarMonthLength LunarMonthDays(int year, int month) {
-    if (month < 1 || month > 12) return {};
-    if (!inTable(year)) return {30, 0};
+    if (month < 1 || month > 12)
+        return {};
+    if (!inTable(year))
+        return {30, 0};
     const int leap = LeapMonthOf(year);
     const int bit = (leap == 0 || month <= leap) ? 16 - month : 15 - month;
     LunarMonthLength length{monthDaysFromBit(year, bit), 0};
-    if (month == leap) length.leapDays = monthDaysFromBit(year, bit - 1);
+    if (month == leap)
+        length.leapDays = monthDaysFromBit(year, bit - 1);
     return length;
 }
 
@@ -90,20 +98,27 @@ int LunarYearDays(int year) {
     return days;
 }
 
-QDate FirstLunarTableDay() { return tableStart(); }
+QDate FirstLunarTableDay() {
+    return tableStart();
+}
 
 QDate LastLunarTableDay() {
     qint64 days = kDaysBeforeLunar1901;
-    for (int year = kFirstYear; year <= kLastYear; ++year) days += LunarYearDays(year);
+    for (int year = kFirstYear; year <= kLastYear; ++year)
+        days += LunarYearDays(year);
     return tableStart().addDays(days - 1);
 }
 
 std::optional<LunarDate> LunarDateOf(QDate date) {
-    if (!date.isValid()) return std::nullopt;
+    if (!date.isValid())
+        return std::nullopt;
     qint64 n = tableStart().daysTo(date);
-    if (n < 0) return std::nullopt;
-    if (n <= kLastDayOfEleventhMonth1900) return LunarDate{1900, 11, static_cast<int>(n) + 11, false};
-    if (n < kDaysBeforeLunar1901) return LunarDate{1900, 12, static_cast<int>(n) - kLastDayOfEleventhMonth1900, false};
+    if (n < 0)
+        return std::nullopt;
+    if (n <= kLastDayOfEleventhMonth1900)
+        return LunarDate{1900, 11, static_cast<int>(n) + 11, false};
+    if (n < kDaysBeforeLunar1901)
+        return LunarDate{1900, 12, static_cast<int>(n) - kLastDayOfEleventhMonth1900, false};
 
     n -= kDaysBeforeLunar1901;
     int year = kFirstYear;
@@ -111,15 +126,18 @@ std::optional<LunarDate> LunarDateOf(QDate date) {
         n -= LunarYearDays(year);
         ++year;
     }
-    if (year > kLastYear) return std::nullopt;
+    if (year > kLastYear)
+        return std::nullopt;
 
     const int leap = LeapMonthOf(year);
     for (int month = 1; month <= 12; ++month) {
         const LunarMonthLength length = LunarMonthDays(year, month);
-        if (n < length.days) return LunarDate{year, month, static_cast<int>(n) + 1, false};
+        if (n < length.days)
+            return LunarDate{year, month, static_cast<int>(n) + 1, false};
         n -= length.days;
         if (month == leap) {
-            if (n < length.leapDays) return LunarDate{year, month, static_cast<int>(n) + 1, true};
+            if (n < length.leapDays)
+                return LunarDate{year, month, static_cast<int>(n) + 1, true};
             n -= length.leapDays;
         }
     }
@@ -129,18 +147,24 @@ std::optional<LunarDate> LunarDateOf(QDate date) {
 QString LunarMonthName(int month) {
     static const QString numerals = QStringLiteral("正二三四五六七八九十");
     static const QString monthWord = QStringLiteral("月");
-    if (month >= 1 && month <= 10) return numerals.at(month - 1) + monthWord;
-    if (month == 11) return QStringLiteral("十一月");
-    if (month == 12) return QStringLiteral("十二月");
+    if (month >= 1 && month <= 10)
+        return numerals.at(month - 1) + monthWord;
+    if (month == 11)
+        return QStringLiteral("十一月");
+    if (month == 12)
+        return QStringLiteral("十二月");
     return QString();
 }
 
 QString LunarDayName(int day) {
     static const QString tens = QStringLiteral("初十廿三");
     static const QString digits = QStringLiteral("一二三四五六七八九十");
-    if (day < 1 || day > 30) return QString();
-    if (day == 20) return QStringLiteral("二十");
-    if (day == 30) return QStringLiteral("三十");
+    if (day < 1 || day > 30)
+        return QString();
+    if (day == 20)
+        return QStringLiteral("二十");
+    if (day == 30)
+        return QStringLiteral("三十");
     return QString(tens.at((day - 1) / 10)) + digits.at((day - 1) % 10);
 }
 
@@ -151,6 +175,7 @@ QString WeekdayName(QDate date) {
 
 QString TravelDateLabel(QDate date) {
     const std::optional<LunarDate> lunar = LunarDateOf(date);
-    if (!lunar) return WeekdayName(date);
+    if (!lunar)
+        return WeekdayName(date);
     return LunarMonthName(lunar->month) + LunarDayName(lunar->day) + u' ' + WeekdayName(date);
 }

@@ -9,15 +9,15 @@
 
 struct LunarDate {
     int year = 0;
-    int month = 0;            // 1 .. 12; a leap month carries the number of the month it repeats
-    int day = 0;              // 1 .. 30
-    bool leapMonth = false;   // the day lies in the leap month that follows `month`
+    int month = 0;           // 1 .. 12; a leap month carries the number of the month it repeats
+    int day = 0;             // 1 .. 30
+    bool leapMonth = false;  // the day lies in the leap month that follows `month`
     bool operator==(const LunarDate&) const = default;
 };
 
 struct LunarMonthLength {
-    int days = 0;        // 29 or 30
-    int leapDays = 0;    // days of the leap month that follows this month, 0 when there is none
+    int days = 0;      // 29 or 30
+    int leapDays = 0;  // days of the leap month that follows this month, 0 when there is none
 };
 
 // The month that the leap month of lunar year `year` repeats; 0 when it has none or the year lies

@@ -45,12 +45,9 @@ bool MasterDataView::runKey(const QString& letter) {
 
 void MasterDataView::showForm(bool append) {
     const MasterRecordForm::Context context{
-        desk_.server(),
-        setup_.rows,
-        desk_.recordEditState(),
-        desk_.session().module.addMode,
-        desk_.prompter(),
-        [this](const QString& notice) { desk_.broadcastRefresh(notice); },
+        desk_.server(),          setup_.rows,
+        desk_.recordEditState(), desk_.session().module.addMode,
+        desk_.prompter(),        [this](const QString& notice) { desk_.broadcastRefresh(notice); },
     };
     RunRecordEditForm(desk_, setup_.rows, append, [&]() -> std::unique_ptr<RecordEditForm> {
         return setup_.makeForm(context, desk_.dialogParent());
@@ -81,9 +78,11 @@ MasterDataView::MakeForm makeForm() {
 }  // namespace
 
 std::unique_ptr<MasterDataView> RoutesView(DeskContext& desk) {
-    return std::make_unique<MasterDataView>(
-        desk, MasterDataView::Setup{
-                  QStringLiteral("行车路线设定"), desk.datasets().routes, RoutesTable(), makeForm<RouteForm>(), {}});
+    return std::make_unique<MasterDataView>(desk, MasterDataView::Setup{QStringLiteral("行车路线设定"),
+                                                                        desk.datasets().routes,
+                                                                        RoutesTable(),
+                                                                        makeForm<RouteForm>(),
+                                                                        {}});
 }
 
 std::unique_ptr<MasterDataView> FaresView(DeskContext& desk) {
@@ -114,7 +113,9 @@ std::unique_ptr<MasterDataView> BaysView(DeskContext& desk) {
 }
 
 std::unique_ptr<MasterDataView> BusesView(DeskContext& desk) {
-    return std::make_unique<MasterDataView>(
-        desk, MasterDataView::Setup{
-                  QStringLiteral("客车基本信息设定"), desk.datasets().buses, BusesTable(), makeForm<BusForm>(), {}});
+    return std::make_unique<MasterDataView>(desk, MasterDataView::Setup{QStringLiteral("客车基本信息设定"),
+                                                                        desk.datasets().buses,
+                                                                        BusesTable(),
+                                                                        makeForm<BusForm>(),
+                                                                        {}});
 }

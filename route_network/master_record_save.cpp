@@ -2,11 +2,11 @@
 
 #include "common/money.h"
 #include "common/sql.h"
-#include "shell/record_edit.h"
 #include "server_access/app_server.h"
 #include "server_access/client_dataset.h"
 #include "server_access/record_view.h"
 #include "server_access/schema_names.h"
+#include "shell/record_edit.h"
 
 namespace {
 

@@ -116,7 +116,7 @@ QLineEdit* OpenStopRuleDialog::parameterEdit() {
 }
 
 void OpenStopRuleDialog::addItemWithEdit(QGridLayout* grid, int row, QRadioButton* button, QLineEdit* edit,
-                                 const QString& after) {
+                                         const QString& after) {
     grid->addWidget(button, row, 0);
     grid->addWidget(edit, row, 1);
     auto* label = new QLabel(after, this);

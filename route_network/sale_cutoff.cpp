@@ -30,12 +30,14 @@ QString SaleCutoff(const TripSaleTimes& trip, int stopSaleMinutes) {
 std::optional<int> SaleCutoffMinutes(const TripSaleTimes& trip, int stopSaleMinutes) {
     const QString& time = trip.departureTime.isEmpty() ? kEmptyDepartureTime : trip.departureTime;
     const std::optional<int> departure = DepartureMinutes(time);
-    if (!departure) return std::nullopt;
+    if (!departure)
+        return std::nullopt;
     return *departure - SaleCutoffShift(trip, stopSaleMinutes);
 }
 
 bool TripOnSaleToday(const TripSaleTimes& trip, int stopSaleMinutes, QTime now) {
-    if (trip.todayState != u"开") return false;
+    if (trip.todayState != u"开")
+        return false;
     const std::optional<int> cutoff = SaleCutoffMinutes(trip, stopSaleMinutes);
     return cutoff && *cutoff >= now.hour() * 60 + now.minute();
 }

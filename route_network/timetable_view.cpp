@@ -1,14 +1,14 @@
 #include "route_network/timetable_view.h"
 
-#include "route_network/trip_form.h"
 #include "route_network/departure_table.h"
 #include "route_network/master_data_views.h"
+#include "route_network/trip_form.h"
 #include "route_network/trip_save.h"
 #include "server_access/client_dataset.h"
 #include "shell/desk_context.h"
+#include "shell/prompter.h"
 #include "shell/session.h"
 #include "shell/station_datasets.h"
-#include "shell/prompter.h"
 
 TimetableView::TimetableView(DeskContext& desk) : desk_(desk) {}
 
@@ -18,7 +18,8 @@ ClientDataSet& TimetableView::dataSet() {
 
 void TimetableView::open() {
     AppServer& server = desk_.server();
-    for (ClientDataSet* rows : {&desk_.datasets().timetable, &desk_.datasets().buses, &desk_.datasets().bays, &desk_.datasets().routes}) {
+    for (ClientDataSet* rows : {&desk_.datasets().timetable, &desk_.datasets().buses, &desk_.datasets().bays,
+                                &desk_.datasets().routes}) {
         rows->close();
         rows->open(server);
     }

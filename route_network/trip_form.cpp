@@ -13,8 +13,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "route_network/open_stop_rule_dialog.h"
 #include "route_network/fare_class.h"
+#include "route_network/open_stop_rule_dialog.h"
 #include "route_network/trip_card.h"
 #include "route_network/trip_code.h"
 #include "route_network/trip_sale_summary.h"
@@ -24,10 +24,10 @@
 #include "server_access/dataset_model.h"
 #include "server_access/schema_names.h"
 #include "shell/desk_context.h"
-#include "shell/session.h"
-#include "shell/station_datasets.h"
 #include "shell/grid_dialogs.h"
 #include "shell/prompter.h"
+#include "shell/session.h"
+#include "shell/station_datasets.h"
 
 namespace {
 
@@ -69,8 +69,9 @@ const QStringList& sortFields() {
 }  // namespace
 
 TripForm::TripForm(DeskContext& desk, QWidget* parent)
-    : RecordEditForm(QStringLiteral("设定班次、分配行车线路、发车时间等  即报班和调度"), desk.datasets().timetable,
-                     desk.recordEditState(), desk.session().module.addMode, desk.prompter(), parent),
+    : RecordEditForm(QStringLiteral("设定班次、分配行车线路、发车时间等  即报班和调度"),
+                     desk.datasets().timetable, desk.recordEditState(), desk.session().module.addMode,
+                     desk.prompter(), parent),
       desk_(desk) {
     setColumns(2);
     QLineEdit* code = addEdit(

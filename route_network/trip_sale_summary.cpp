@@ -15,7 +15,8 @@ QString dateAndTrip(QDate travelDate, QStringView tripCode) {
 // A sum over no rows is null, which counts as 0.
 qint64 count(AppServer& server, const QString& query) {
     const wire::DataSet rows = server.open(provider::Query, query);
-    if (rows.rows.isEmpty() || rows.rows.first().isEmpty()) return 0;
+    if (rows.rows.isEmpty() || rows.rows.first().isEmpty())
+        return 0;
     return rows.rows.first().first().toLongLong();
 }
 
@@ -25,11 +26,13 @@ QString soldTicketCountQuery(QDate travelDate, QStringView tripCode) {
 }
 
 QString checkingTicketCountQuery(QDate travelDate, QStringView tripCode) {
-    return QStringLiteral("select sum(数量) from 已售车票 where 开出='已检' and ") + dateAndTrip(travelDate, tripCode);
+    return QStringLiteral("select sum(数量) from 已售车票 where 开出='已检' and ") +
+           dateAndTrip(travelDate, tripCode);
 }
 
 QString sentTicketCountQuery(QDate travelDate, QStringView tripCode) {
-    return QStringLiteral("select sum(数量) from 已售车票 where 开出='是' and 票价>0 and 标志<>'退票'  and ") +
+    return QStringLiteral(
+               "select sum(数量) from 已售车票 where 开出='是' and 票价>0 and 标志<>'退票'  and ") +
            dateAndTrip(travelDate, tripCode);
 }
 
@@ -44,8 +47,8 @@ QString TripSaleSummary::line() const {
 }
 
 QString TripTicketsFromQuery(QDate travelDate, QStringView tripCode) {
-    return QStringLiteral("select * from 已售车票 where 车次=") + sqlText(tripCode) + QStringLiteral(" and 乘车日期>=") +
-           sqlText(FormatStamp(stamp::Date, travelDate.startOfDay()));
+    return QStringLiteral("select * from 已售车票 where 车次=") + sqlText(tripCode) +
+           QStringLiteral(" and 乘车日期>=") + sqlText(FormatStamp(stamp::Date, travelDate.startOfDay()));
 }
 
 TripSaleSummary ReadTripSaleSummary(AppServer& server, QDate travelDate, QStringView tripCode) {

@@ -1,8 +1,8 @@
 #include "route_network/trip_save.h"
 
+#include "common/open_stop_rule.h"
 #include "common/sql.h"
 #include "route_network/departure_time.h"
-#include "common/open_stop_rule.h"
 #include "route_network/trip_code.h"
 #include "server_access/app_server.h"
 #include "server_access/record_view.h"
@@ -46,7 +46,8 @@ TripRecord TripRecordFromRow(const RecordView& row) {
 }
 
 std::optional<QString> TripSaveRefusal(QStringView code, QStringView departureTime) {
-    if (code == kRefusedTripCode) return QStringLiteral("\"0000\",不能使用该编号，请删除本车次资料！");
+    if (code == kRefusedTripCode)
+        return QStringLiteral("\"0000\",不能使用该编号，请删除本车次资料！");
     const QStringView trimmed = code.trimmed();
     if (trimmed.size() != 4 || ClassifyTripCode(trimmed) == TripCodeKind::Invalid) {
         return QStringLiteral("车次编号必须为4位，或全为数字，或字母开头后两位为00！");
@@ -83,29 +84,22 @@ QString newTripInsert(QStringView code) {
 
 QString tripUpdate(const TripRecord& edited) {
     const TripRecord trip = TripAsStored(edited);
-    return QStringLiteral("update 站台客车 set 车次=") + sqlText(trip.code) +
-           QStringLiteral(", 发车时间=") + sqlText(trip.departureTime) +
-           QStringLiteral(", 检票口=") + sqlText(trip.gate) +
-           QStringLiteral(", 加售分钟=") + sqlInt(*trip.extraMinutes) +
-           QStringLiteral(", 行车线路=") + sqlText(trip.routeCode) +
-           QStringLiteral(", 线路名称=") + sqlText(trip.routeName) +
-           QStringLiteral(", 默认客车=") + sqlText(trip.defaultBus) +
-           QStringLiteral(", 进站客车=") + sqlText(trip.busOfTheDay) +
-           QStringLiteral(", IC卡号=") + sqlText(trip.cardNumber) +
-           QStringLiteral(", 类型=") + sqlText(trip.kind) +
-           QStringLiteral(", 末班车=") + sqlBool(trip.lastBus) +
-           QStringLiteral(", 票价类型=") + sqlText(trip.fareClass) +
-           QStringLiteral(", 状态=") + sqlText(trip.todayState) +
-           QStringLiteral(", 起始座号=") + sqlInt(*trip.firstSeat) +
-           QStringLiteral(", 中途=") + sqlText(trip.sellsToMidwayStops) +
-           QStringLiteral(", 停靠站台=") + sqlText(trip.bay) +
-           QStringLiteral(", 司机=") + sqlText(trip.driver) +
-           QStringLiteral(", 跟车员=") + sqlText(trip.attendant) +
-           QStringLiteral(", 路单有效期=") + sqlInt(*trip.routeSheetDays) +
-           QStringLiteral(", 运行计划=") + sqlText(trip.runPlan) +
-           QStringLiteral(", 停刷=") + sqlBool(trip.cardPaused) +
-           QStringLiteral(", 开停条件=") + sqlText(trip.openStopRule) +
-           QStringLiteral(" where 车次=") + sqlText(trip.code);
+    return QStringLiteral("update 站台客车 set 车次=") + sqlText(trip.code) + QStringLiteral(", 发车时间=") +
+           sqlText(trip.departureTime) + QStringLiteral(", 检票口=") + sqlText(trip.gate) +
+           QStringLiteral(", 加售分钟=") + sqlInt(*trip.extraMinutes) + QStringLiteral(", 行车线路=") +
+           sqlText(trip.routeCode) + QStringLiteral(", 线路名称=") + sqlText(trip.routeName) +
+           QStringLiteral(", 默认客车=") + sqlText(trip.defaultBus) + QStringLiteral(", 进站客车=") +
+           sqlText(trip.busOfTheDay) + QStringLiteral(", IC卡号=") + sqlText(trip.cardNumber) +
+           QStringLiteral(", 类型=") + sqlText(trip.kind) + QStringLiteral(", 末班车=") +
+           sqlBool(trip.lastBus) + QStringLiteral(", 票价类型=") + sqlText(trip.fareClass) +
+           QStringLiteral(", 状态=") + sqlText(trip.todayState) + QStringLiteral(", 起始座号=") +
+           sqlInt(*trip.firstSeat) + QStringLiteral(", 中途=") + sqlText(trip.sellsToMidwayStops) +
+           QStringLiteral(", 停靠站台=") + sqlText(trip.bay) + QStringLiteral(", 司机=") +
+           sqlText(trip.driver) + QStringLiteral(", 跟车员=") + sqlText(trip.attendant) +
+           QStringLiteral(", 路单有效期=") + sqlInt(*trip.routeSheetDays) + QStringLiteral(", 运行计划=") +
+           sqlText(trip.runPlan) + QStringLiteral(", 停刷=") + sqlBool(trip.cardPaused) +
+           QStringLiteral(", 开停条件=") + sqlText(trip.openStopRule) + QStringLiteral(" where 车次=") +
+           sqlText(trip.code);
 }
 
 }  // namespace
@@ -113,7 +107,8 @@ QString tripUpdate(const TripRecord& edited) {
 TripSaveResult SaveTrip(AppServer& server, const TripRecord& trip, bool isNew) {
     TripSaveResult result;
     result.refusal = TripSaveRefusal(trip.code, trip.departureTime);
-    if (result.refusal) return result;
+    if (result.refusal)
+        return result;
     QStringList statements;
     if (isNew) {
         if (!server.open(provider::Query, codeLookup(trip.code)).rows.isEmpty()) {

@@ -10,28 +10,28 @@ class RecordView;
 // One row of the timetable (站台客车) as the trip form saves it. The counts are empty while their
 // edits are empty; the save gives them their defaults.
 struct TripRecord {
-    QString code;               // 车次
-    QString departureTime;      // 发车时间
-    QString gate;               // 检票口
+    QString code;                       // 车次
+    QString departureTime;              // 发车时间
+    QString gate;                       // 检票口
     std::optional<int> extraMinutes;    // 加售分钟, default 0
-    QString routeCode;          // 行车线路
-    QString routeName;          // 线路名称
-    QString defaultBus;         // 默认客车
-    QString busOfTheDay;        // 进站客车
-    QString cardNumber;         // IC卡号
-    QString kind;               // 类型
-    bool lastBus = false;       // 末班车
-    QString fareClass;          // 票价类型
-    QString todayState;         // 状态, 开 or 停
+    QString routeCode;                  // 行车线路
+    QString routeName;                  // 线路名称
+    QString defaultBus;                 // 默认客车
+    QString busOfTheDay;                // 进站客车
+    QString cardNumber;                 // IC卡号
+    QString kind;                       // 类型
+    bool lastBus = false;               // 末班车
+    QString fareClass;                  // 票价类型
+    QString todayState;                 // 状态, 开 or 停
     std::optional<int> firstSeat;       // 起始座号, default 1
-    QString sellsToMidwayStops; // 中途, 可售 or 不售
-    QString bay;                // 停靠站台
-    QString driver;             // 司机
-    QString attendant;          // 跟车员
+    QString sellsToMidwayStops;         // 中途, 可售 or 不售
+    QString bay;                        // 停靠站台
+    QString driver;                     // 司机
+    QString attendant;                  // 跟车员
     std::optional<int> routeSheetDays;  // 路单有效期, default 1
-    QString runPlan;            // 运行计划
-    bool cardPaused = false;    // 停刷
-    QString openStopRule;       // 开停条件, default "E"
+    QString runPlan;                    // 运行计划
+    bool cardPaused = false;            // 停刷
+    QString openStopRule;               // 开停条件, default "E"
 };
 
 // The trip as a row of the timetable holds it; empty counts stay empty.

@@ -10,8 +10,7 @@ namespace {
 namespace method = wire::method;
 
 [[noreturn]] void unexpectedReply(const QString& name) {
-    throw ServerError::refused(wire::ErrorCode::Internal,
-                               QStringLiteral("unexpected reply to %1").arg(name));
+    throw ServerError::refused(wire::ErrorCode::Internal, QStringLiteral("unexpected reply to %1").arg(name));
 }
 
 wire::DataSet dataSetFrom(const QString& name, const QCborValue& result) {

@@ -20,7 +20,7 @@ struct OperatorIdentity {
 // connection / timeout. The typed calls below are the server's providers and methods; all of
 // them go through call(), which a transport implements.
 class AppServer {
-public:
+  public:
     virtual ~AppServer() = default;
 
     // Sends one method with its arguments and returns the server's result as it came.

@@ -26,7 +26,7 @@ class AppServer;
 // the wrong state throw std::logic_error.
 class ClientDataSet : public QObject {
     Q_OBJECT
-public:
+  public:
     using RowFilter = std::function<bool(const RecordView&)>;
     enum class State { Inactive, Browse, Edit, Insert };
 
@@ -116,7 +116,7 @@ public:
     // written to the server with statements of their own.
     void mergeChangeLog();
 
-signals:
+  signals:
     void aboutToReset();
     void reset();
     // The values of the visible row at this position changed.
@@ -124,7 +124,7 @@ signals:
     // The cursor moved to the visible row at this position (-1: no row).
     void cursorMoved(int position);
 
-private:
+  private:
     enum class Change { None, Modified, Inserted };
     struct Row {
         QList<QVariant> values;

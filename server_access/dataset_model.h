@@ -9,7 +9,7 @@ class ClientDataSet;
 // the dataset's cursor follow each other through cursorRow() / moveCursorTo() and cursorRowChanged.
 class DataSetModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     explicit DataSetModel(ClientDataSet& dataSet, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -23,9 +23,9 @@ public:
     // Moves the dataset's cursor to the row of index (a grid's new current row).
     void moveCursorTo(const QModelIndex& index);
 
-signals:
+  signals:
     void cursorRowChanged(int row);
 
-private:
+  private:
     ClientDataSet& dataSet_;
 };

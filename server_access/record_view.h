@@ -12,7 +12,7 @@
 // A null cell reads as an empty text, 0 or false. An unknown field name throws
 // std::out_of_range.
 class RecordView {
-public:
+  public:
     RecordView(const QList<wire::Field>& fields, const QList<QVariant>& cells)
         : fields_(fields), cells_(cells) {}
 
@@ -32,7 +32,7 @@ public:
     static qint64 cellInteger(wire::FieldType type, const QVariant& cell);
     static bool cellBoolean(wire::FieldType type, const QVariant& cell);
 
-private:
+  private:
     const QList<wire::Field>& fields_;
     const QList<QVariant>& cells_;
 };

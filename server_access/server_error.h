@@ -9,7 +9,7 @@
 // its message and code; a lost connection or a timeout means the server could not be asked, and a
 // caller that has more than one server may try the next one.
 class ServerError : public std::runtime_error {
-public:
+  public:
     enum class Kind { Refused, ConnectionLost, TimedOut };
 
     static ServerError refused(wire::ErrorCode code, const QString& message);
@@ -23,7 +23,7 @@ public:
     wire::ErrorCode code() const { return code_; }
     const QString& message() const { return message_; }
 
-private:
+  private:
     ServerError(Kind kind, wire::ErrorCode code, const QString& message);
 
     Kind kind_;

@@ -8,7 +8,7 @@ class AppServer;
 // granted it is released however the scope ends, so a failed statement in between still ends the
 // server's transaction (and the server rolls it back).
 class ServerLock {
-public:
+  public:
     ServerLock(AppServer& server, int mode, QString key);
     ~ServerLock();
     ServerLock(const ServerLock&) = delete;
@@ -18,7 +18,7 @@ public:
     // Releases now; the destructor then does nothing. Throws what unlock throws.
     void release();
 
-private:
+  private:
     AppServer& server_;
     int mode_;
     QString key_;

@@ -14,7 +14,7 @@
 // connection, so a late reply can never be taken for the answer to a later call.
 class TcpAppServer : public QObject, public AppServer {
     Q_OBJECT
-public:
+  public:
     static constexpr std::chrono::milliseconds kDefaultTimeout{15000};
 
     explicit TcpAppServer(QObject* parent = nullptr);
@@ -31,11 +31,11 @@ public:
 
     QCborValue call(const QString& method, const QCborArray& args) override;
 
-signals:
+  signals:
     // A connection was made, the first one or a reconnect after a drop.
     void connected();
 
-private:
+  private:
     void ensureConnected();
     void throwIfDropped();
     wire::FrameReader::Frame awaitFrame(const QString& method, const QDeadlineTimer& deadline);

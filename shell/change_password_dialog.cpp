@@ -83,7 +83,8 @@ void ChangePasswordDialog::changePassword() {
 }
 
 bool ChangePasswordDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
     const QList<QWidget*> order = {oldPasswordEdit, newPasswordEdit, repeatedPasswordEdit};
     const qsizetype at = order.indexOf(qobject_cast<QWidget*>(watched));
     switch (static_cast<QKeyEvent*>(event)->key()) {

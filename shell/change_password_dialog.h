@@ -12,7 +12,7 @@ struct Session;
 // "更改密码": the logged-in operator's code and name, the old password and the new one twice.
 class ChangePasswordDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     ChangePasswordDialog(Session& session, Prompter& prompter, QWidget* parent = nullptr);
 
     // Shows the window; true when the password was changed on the server.
@@ -27,10 +27,10 @@ public:
     // Changes the password on the server when the old one is right and the new one typed twice.
     void changePassword();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     PasswordChange change_;
     Prompter& prompter_;
 };

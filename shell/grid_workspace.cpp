@@ -132,9 +132,8 @@ void GridWorkspace::buildGridMenu() {
     add(find, QStringLiteral("&1.查找首个       Ctrl+F"), ToolAction::Find);
     QAction* findNextEntry = find->addAction(QStringLiteral("&2.查找下一个     F3"));
     connect(findNextEntry, &QAction::triggered, this, &GridWorkspace::findNext);
-    connect(gridMenu_, &QMenu::aboutToShow, findNextEntry, [this, findNextEntry] {
-        findNextEntry->setEnabled(toolButton(ToolAction::Find)->isEnabled());
-    });
+    connect(gridMenu_, &QMenu::aboutToShow, findNextEntry,
+            [this, findNextEntry] { findNextEntry->setEnabled(toolButton(ToolAction::Find)->isEnabled()); });
     add(gridMenu_, QStringLiteral("&5.筛选       Ctrl+X"), ToolAction::Filter);
     add(gridMenu_, QStringLiteral("&6.打印       Ctrl+P"), ToolAction::Print);
     add(gridMenu_, QStringLiteral("&7.关闭       Ctrl+S"), ToolAction::Close);

@@ -9,8 +9,8 @@
 #include <QPushButton>
 
 #include "shell/prompter.h"
-#include "shell/session.h"
 #include "shell/server_link.h"
+#include "shell/session.h"
 
 namespace {
 
@@ -99,14 +99,16 @@ void LoginDialog::done(int result) {
 }
 
 void LoginDialog::connectToServer() {
-    if (hostEdit->text().trimmed().isEmpty()) return;
+    if (hostEdit->text().trimmed().isEmpty())
+        return;
     loadOperators();
 }
 
 void LoginDialog::loadOperators() {
     operatorChoice->clear();
     operatorNameEdit->clear();
-    if (!logic_.connect(hostEdit->text(), registrationChoice->currentIndex())) return;
+    if (!logic_.connect(hostEdit->text(), registrationChoice->currentIndex()))
+        return;
     for (const LoginLogic::Operator& op : logic_.operators()) {
         operatorChoice->addItem(op.code.leftJustified(10) + op.name.leftJustified(10), op.code);
     }
@@ -127,7 +129,8 @@ void LoginDialog::operatorLeft() {
 
 void LoginDialog::moveInOperatorList(int step) {
     const int count = operatorChoice->count();
-    if (count == 0) return;
+    if (count == 0)
+        return;
     const int index = std::clamp(operatorChoice->currentIndex() + step, 0, count - 1);
     operatorChoice->setCurrentIndex(index);
     operatorChoice->setEditText(operatorChoice->itemData(index).toString());
@@ -137,7 +140,8 @@ void LoginDialog::moveInOperatorList(int step) {
 void LoginDialog::logIn() {
     operatorLeft();
     const QString code = operatorChoice->currentText().trimmed();
-    if (code.isEmpty() && !logic_.idled()) return;
+    if (code.isEmpty() && !logic_.idled())
+        return;
     switch (logic_.submit(hostEdit->text(), code, passwordEdit->text())) {
         case LoginLogic::Outcome::NothingToDo:
             return;
@@ -171,8 +175,10 @@ bool LoginDialog::eventFilter(QObject* watched, QEvent* event) {
             QMetaObject::invokeMethod(this, &LoginDialog::connectToServer, Qt::QueuedConnection);
         }
     }
-    if (inOperator && event->type() == QEvent::FocusOut) operatorLeft();
-    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    if (inOperator && event->type() == QEvent::FocusOut)
+        operatorLeft();
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     if (inOperator) {
         switch (key->key()) {

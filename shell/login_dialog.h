@@ -14,7 +14,7 @@ class Prompter;
 // password. Accepted when the operator has logged in.
 class LoginDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     LoginDialog(LoginLogic& logic, Prompter& prompter, QWidget* parent = nullptr);
 
     // How the window ended when it was not accepted because the program must stop.
@@ -33,12 +33,12 @@ public:
     void connectToServer();
     void logIn();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void loadOperators();
     void operatorLeft();
     void moveInOperatorList(int step);

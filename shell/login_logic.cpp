@@ -9,18 +9,23 @@
 LoginLogic::LoginLogic(Session& session, Settings& settings, ServerLink& link)
     : session_(session), settings_(settings), link_(link) {}
 
-void LoginLogic::opened() { failures_ = 0; }
+void LoginLogic::opened() {
+    failures_ = 0;
+}
 
 int LoginLogic::storedRegistration() const {
     const int index = settings_.readSetting(u"ServerID").toInt();
     return index >= 0 && index < ServerLink::kRegistrations ? index : 0;
 }
 
-QString LoginLogic::storedHost() const { return settings_.readSetting(u"ServerName"); }
+QString LoginLogic::storedHost() const {
+    return settings_.readSetting(u"ServerName");
+}
 
 bool LoginLogic::connect(const QString& typedHost, int index) {
     operators_.clear();
-    if (typedHost.trimmed().isEmpty()) return false;
+    if (typedHost.trimmed().isEmpty())
+        return false;
     try {
         link_.closeConnection();
     } catch (const ServerError&) {
@@ -28,12 +33,14 @@ bool LoginLogic::connect(const QString& typedHost, int index) {
     }
     link_.selectServer(index);
     link_.setHostText(typedHost);
-    if (!link_.openConnection()) return false;
+    if (!link_.openConnection())
+        return false;
     settings_.writeSetting(u"ServerID", QString::number(session_.connection.registration));
     try {
         const wire::DataSet list = session_.connection.server->operatorList();
         for (const QList<QVariant>& row : list.rows) {
-            if (row.size() >= 2) operators_.append({row.at(0).toString().trimmed(), row.at(1).toString().trimmed()});
+            if (row.size() >= 2)
+                operators_.append({row.at(0).toString().trimmed(), row.at(1).toString().trimmed()});
         }
     } catch (const ServerError&) {
         return false;
@@ -42,11 +49,14 @@ bool LoginLogic::connect(const QString& typedHost, int index) {
     return true;
 }
 
-QString LoginLogic::proposedCode() const { return settings_.readSetting(u"LastOpno"); }
+QString LoginLogic::proposedCode() const {
+    return settings_.readSetting(u"LastOpno");
+}
 
 QString LoginLogic::storedCode(const QString& typed) const {
     for (const Operator& op : operators_) {
-        if (op.code.compare(typed.trimmed(), Qt::CaseInsensitive) == 0) return op.code;
+        if (op.code.compare(typed.trimmed(), Qt::CaseInsensitive) == 0)
+            return op.code;
     }
     return {};
 }
@@ -54,7 +64,8 @@ QString LoginLogic::storedCode(const QString& typed) const {
 QString LoginLogic::nameOf(const QString& code) const {
     const QString stored = storedCode(code);
     for (const Operator& op : operators_) {
-        if (op.code == stored) return op.name;
+        if (op.code == stored)
+            return op.name;
     }
     return {};
 }
@@ -65,20 +76,25 @@ bool LoginLogic::reconnectAfterIdle() {
             link_.closeConnection();
         } catch (const ServerError&) {
         }
-        if (link_.openConnection()) return true;
+        if (link_.openConnection())
+            return true;
     }
     return false;
 }
 
-LoginLogic::Outcome LoginLogic::submit(const QString& typedHost, const QString& code, const QString& password) {
-    if (idled_ && !reconnectAfterIdle()) return Outcome::IdleReconnectFailed;
+LoginLogic::Outcome LoginLogic::submit(const QString& typedHost, const QString& code,
+                                       const QString& password) {
+    if (idled_ && !reconnectAfterIdle())
+        return Outcome::IdleReconnectFailed;
     const QString stored = storedCode(code);
-    if (stored.isEmpty() || session_.connection.server == nullptr) return Outcome::NothingToDo;
+    if (stored.isEmpty() || session_.connection.server == nullptr)
+        return Outcome::NothingToDo;
     OperatorIdentity identity;
     try {
         identity = session_.connection.server->login(stored, password);
     } catch (const ServerError& error) {
-        if (error.isConnectionFailure()) return Outcome::NothingToDo;
+        if (error.isConnectionFailure())
+            return Outcome::NothingToDo;
         ++failures_;
         return failures_ > kMaxFailures ? Outcome::TooManyFailures : Outcome::WrongPassword;
     }

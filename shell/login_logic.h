@@ -11,17 +11,17 @@ struct Session;
 // the operator list, the failure counter and the idle reconnection. Passwords are checked by the
 // server, never here.
 class LoginLogic {
-public:
+  public:
     struct Operator {
         QString code;
         QString name;
     };
     enum class Outcome {
-        NothingToDo,        // no operator chosen, or no server reached
+        NothingToDo,  // no operator chosen, or no server reached
         LoggedIn,
-        WrongPassword,      // "密码输入不正确!!!", try again
-        TooManyFailures,    // "密码输入不正确!!!", then the window closes
-        IdleReconnectFailed // "超时没登陆错误!!!", the program ends
+        WrongPassword,       // "密码输入不正确!!!", try again
+        TooManyFailures,     // "密码输入不正确!!!", then the window closes
+        IdleReconnectFailed  // "超时没登陆错误!!!", the program ends
     };
     static constexpr int kMaxFailures = 3;
 
@@ -50,7 +50,7 @@ public:
 
     Outcome submit(const QString& typedHost, const QString& code, const QString& password);
 
-private:
+  private:
     bool reconnectAfterIdle();
 
     Session& session_;

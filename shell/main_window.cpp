@@ -181,9 +181,8 @@ void MainWindow::connectMenuEntries() {
     autorunEntry_->setChecked(settings_.autorun());
     onEntry(menu::SystemMenu, menu::Quit, [this](QAction*) { close(); });
     onEntry(menu::AuxiliaryMenu, menu::ChangePassword, [this](QAction*) { changePassword(); });
-    addGridModuleEntry(menu::AuxiliaryMenu, menu::OperationLog, [this] {
-        return std::make_unique<OperationLogView>(server(), datasets_.query);
-    });
+    addGridModuleEntry(menu::AuxiliaryMenu, menu::OperationLog,
+                       [this] { return std::make_unique<OperationLogView>(server(), datasets_.query); });
     onEntry(menu::AuxiliaryMenu, menu::Messaging, [this](QAction*) {
         messagingWindow_->show();
         messagingWindow_->raise();
@@ -370,7 +369,8 @@ void MainWindow::lockScreen() {
         this);
     lock.exec();
     notify(kNoticeInfoPlain, FormatStamp(stamp::ClockTime, QDateTime::currentDateTime()) + u'\r' +
-                                 session_.user.role + u'[' + session_.user.name + QStringLiteral("]回来了！"));
+                                 session_.user.role + u'[' + session_.user.name +
+                                 QStringLiteral("]回来了！"));
 }
 
 void MainWindow::showAbout() {
@@ -420,19 +420,22 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 void MainWindow::refreshStatusBar() {
     const ServerConnection& connection = session_.connection;
     statusPanels_->show(StatusPanel::ServerHost, QStringLiteral("连在:") + connection.host);
-    statusPanels_->show(StatusPanel::Registration, QStringLiteral("启用:") +
-                                                       ServerConnection::registrationLabel(connection.registration) +
-                                                       QStringLiteral("服务器"));
-    statusPanels_->show(StatusPanel::Online, QStringLiteral("在线:") +
-                                                 QString::number(std::max<qsizetype>(onlineList().size() - 1, 0)) +
-                                                 QStringLiteral("人"));
+    statusPanels_->show(StatusPanel::Registration,
+                        QStringLiteral("启用:") +
+                            ServerConnection::registrationLabel(connection.registration) +
+                            QStringLiteral("服务器"));
+    statusPanels_->show(StatusPanel::Online,
+                        QStringLiteral("在线:") +
+                            QString::number(std::max<qsizetype>(onlineList().size() - 1, 0)) +
+                            QStringLiteral("人"));
     statusPanels_->show(StatusPanel::Operator, QStringLiteral("操作:〖") + session_.user.code +
                                                    QStringLiteral("〗") + session_.user.name);
     statusPanels_->show(StatusPanel::Role, QStringLiteral("职务:") + session_.user.role);
     statusPanels_->show(StatusPanel::DatabaseKind,
                         QStringLiteral("采用:") + connection.databaseKind + QStringLiteral("数据库"));
-    statusPanels_->show(StatusPanel::ExecutionMode, connection.singleStepMode ? QStringLiteral("模式:单步执行")
-                                                                              : QStringLiteral("模式:并发执行"));
+    statusPanels_->show(StatusPanel::ExecutionMode, connection.singleStepMode
+                                                        ? QStringLiteral("模式:单步执行")
+                                                        : QStringLiteral("模式:并发执行"));
     showRecordCount(workspace_->recordCount());
 }
 

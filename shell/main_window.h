@@ -123,7 +123,8 @@ class MainWindow : public QMainWindow, public DeskContext, public ModuleMenu, pu
     void buildMenus();
     void connectMenuEntries();
     void connectPictureButtons();
-    void onEntry(const QString& menuCaption, const QString& entryCaption, std::function<void(QAction*)> handler);
+    void onEntry(const QString& menuCaption, const QString& entryCaption,
+                 std::function<void(QAction*)> handler);
     bool handleKey(int key, const QString& text);
     void handleDeskKey(int key, const QString& letter);
     void openFirstMenu();

@@ -53,7 +53,8 @@ MessagingWindow::MessagingWindow(Session& session, std::function<void(const QStr
 
 QStringList MessagingWindow::onlineList() const {
     QStringList entries;
-    for (int i = 0; i < recipientChoice->count(); ++i) entries << recipientChoice->itemText(i);
+    for (int i = 0; i < recipientChoice->count(); ++i)
+        entries << recipientChoice->itemText(i);
     return entries;
 }
 
@@ -63,7 +64,9 @@ void MessagingWindow::setOnlineList(const QStringList& entries) {
     recipientChoice->setCurrentIndex(entries.isEmpty() ? -1 : 0);
 }
 
-void MessagingWindow::appendLine(const QString& line) { receivedView->appendPlainText(line); }
+void MessagingWindow::appendLine(const QString& line) {
+    receivedView->appendPlainText(line);
+}
 
 QStringList MessagingWindow::receivedLines() const {
     const QString text = receivedView->toPlainText();
@@ -78,7 +81,8 @@ void MessagingWindow::linesChanged() {
         receivedView->setPlainText(kept.join(u'\n'));
     }
     receivedView->verticalScrollBar()->setValue(receivedView->verticalScrollBar()->maximum());
-    if (isHidden()) show();
+    if (isHidden())
+        show();
 }
 
 void MessagingWindow::sendMessage() {
@@ -87,7 +91,8 @@ void MessagingWindow::sendMessage() {
     const QString typed = messageChoice->currentText();
     const auto outgoing =
         OutgoingMessage(session_, typed, recipientChoice->currentIndex(), recipientChoice->count());
-    if (!outgoing) return;
+    if (!outgoing)
+        return;
     send_(*outgoing);
     messageChoice->setEditText(QString());
     messageChoice->setFocus();

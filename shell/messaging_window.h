@@ -13,7 +13,7 @@ struct Session;
 // send. It stays on top of the program's other windows and lives as long as the program.
 class MessagingWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     // `send` hands a text to the server and routes its reply.
     MessagingWindow(Session& session, std::function<void(const QString&)> send, QWidget* parent = nullptr);
 
@@ -29,14 +29,14 @@ public:
 
     void sendMessage();
 
-signals:
+  signals:
     void closed();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void linesChanged();
 
     Session& session_;

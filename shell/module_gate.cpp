@@ -28,11 +28,11 @@ bool ModuleGate::admit(const QString& caption) {
         return false;
     }
     session_.module.rights = ModuleRights{true,
-                                   rights.boolean(QStringLiteral("新增权")),
-                                   rights.boolean(QStringLiteral("修改权")),
-                                   rights.boolean(QStringLiteral("删除权")),
-                                   rights.boolean(QStringLiteral("查找权")),
-                                   rights.boolean(QStringLiteral("打印权"))};
+                                          rights.boolean(QStringLiteral("新增权")),
+                                          rights.boolean(QStringLiteral("修改权")),
+                                          rights.boolean(QStringLiteral("删除权")),
+                                          rights.boolean(QStringLiteral("查找权")),
+                                          rights.boolean(QStringLiteral("打印权"))};
     log_.logModuleEntry(module);
     return true;
 }

@@ -40,11 +40,14 @@ struct KindLook {
 KindLook lookOf(int kind) {
     switch (kind) {
         case kNoticeError:
-            return {QColor(0xFF, 0xE4, 0xE1), QColor(0xF4, 0xA6, 0xA0), QStyle::SP_MessageBoxCritical, u"错误"};
+            return {QColor(0xFF, 0xE4, 0xE1), QColor(0xF4, 0xA6, 0xA0), QStyle::SP_MessageBoxCritical,
+                    u"错误"};
         case kNoticeWarning:
-            return {QColor(0xFF, 0xF8, 0xDC), QColor(0xF5, 0xD7, 0x7A), QStyle::SP_MessageBoxWarning, u"警告"};
+            return {QColor(0xFF, 0xF8, 0xDC), QColor(0xF5, 0xD7, 0x7A), QStyle::SP_MessageBoxWarning,
+                    u"警告"};
         default:
-            return {QColor(0xF0, 0xF8, 0xFF), QColor(0xA9, 0xCC, 0xEE), QStyle::SP_MessageBoxInformation, u"提示"};
+            return {QColor(0xF0, 0xF8, 0xFF), QColor(0xA9, 0xCC, 0xEE), QStyle::SP_MessageBoxInformation,
+                    u"提示"};
     }
 }
 
@@ -103,21 +106,31 @@ NoticeWindow::NoticeWindow(int kind, const QString& text)
     slideTimer_.start();
 }
 
-NoticeWindow::~NoticeWindow() { std::erase(liveNotices(), this); }
+NoticeWindow::~NoticeWindow() {
+    std::erase(liveNotices(), this);
+}
 
-void NoticeWindow::setDisplayMillis(int millis) { gDisplayMillis = millis < 6000 ? kDefaultDisplayMs : millis; }
+void NoticeWindow::setDisplayMillis(int millis) {
+    gDisplayMillis = millis < 6000 ? kDefaultDisplayMs : millis;
+}
 
-int NoticeWindow::displayMillis() { return gDisplayMillis; }
+int NoticeWindow::displayMillis() {
+    return gDisplayMillis;
+}
 
-int NoticeWindow::slideStep(int tick) { return 3 * tick / 11 + 1; }
+int NoticeWindow::slideStep(int tick) {
+    return 3 * tick / 11 + 1;
+}
 
 void NoticeWindow::startSlideOut() {
-    if (phase_ == Phase::SlidingOut) return;
+    if (phase_ == Phase::SlidingOut)
+        return;
     showTimer_.stop();
     phase_ = Phase::SlidingOut;
     // Shrinking steps: replay the growing steps backwards from the largest one needed.
     tick_ = 0;
-    for (int covered = 0; covered < hiddenTop_ - y(); covered += slideStep(tick_)) ++tick_;
+    for (int covered = 0; covered < hiddenTop_ - y(); covered += slideStep(tick_))
+        ++tick_;
     slideTimer_.start();
 }
 
@@ -155,7 +168,9 @@ void NoticeWindow::paintEvent(QPaintEvent*) {
     painter.drawLine(1, 1, 1, height() - 2);
 }
 
-void NoticeWindow::mousePressEvent(QMouseEvent*) { startSlideOut(); }
+void NoticeWindow::mousePressEvent(QMouseEvent*) {
+    startSlideOut();
+}
 
 NoticeWindow* ShowNotice(int kind, const QString& text) {
     if (text.isEmpty()) {

@@ -7,7 +7,7 @@
 // gradient of the kind's colours. It never takes the focus and does not stay on top.
 class NoticeWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     enum class Phase { SlidingIn, Showing, SlidingOut };
 
     NoticeWindow(int kind, const QString& text);
@@ -26,11 +26,11 @@ public:
 
     void startSlideOut();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void onSlideTick();
 
     int kind_;

@@ -25,8 +25,8 @@ void OperationLog::logModuleExit(const QDateTime& now) {
         return;
     send(QStringLiteral("update 操作记录 set 退出时间=") + sqlText(FormatStamp(stamp::LogStamp, now)) +
          QStringLiteral(" where 操作员代号=") + sqlText(session_.user.code) +
-         QStringLiteral(" and 操作模块=") + sqlText(session_.module.name) +
-         QStringLiteral(" and 进入时间=") + sqlText(session_.module.enteredAt));
+         QStringLiteral(" and 操作模块=") + sqlText(session_.module.name) + QStringLiteral(" and 进入时间=") +
+         sqlText(session_.module.enteredAt));
     session_.module.name = OpenModule::kNone;
 }
 

@@ -12,7 +12,8 @@
 #include "shell/operator_editor.h"
 #include "shell/prompter.h"
 
-OperatorEditDialog::OperatorEditDialog(OperatorEditor& editor, Prompter& prompter, bool adding, QWidget* parent)
+OperatorEditDialog::OperatorEditDialog(OperatorEditor& editor, Prompter& prompter, bool adding,
+                                       QWidget* parent)
     : QDialog(parent), editor_(editor), prompter_(prompter), adding_(adding) {
     setObjectName(QStringLiteral("operatorEditDialog"));
     setWindowTitle(adding ? QStringLiteral("新增操作员") : QStringLiteral("修改操作员资料"));

@@ -20,8 +20,8 @@ const QString kRole = QStringLiteral("操作员职务");
 const QStringList& OperatorEditor::roles() {
     static const QStringList names = {
         Operator::kAdministratorRole, QStringLiteral("数据管理员"), QStringLiteral("财务人员"),
-        QStringLiteral("调度员"),    QStringLiteral("售票员"),     QStringLiteral("检票员"),
-        QStringLiteral("出单员"),    QStringLiteral("安检员"),     QStringLiteral("站长查询")};
+        QStringLiteral("调度员"),     QStringLiteral("售票员"),     QStringLiteral("检票员"),
+        QStringLiteral("出单员"),     QStringLiteral("安检员"),     QStringLiteral("站长查询")};
     return names;
 }
 

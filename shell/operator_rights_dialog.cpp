@@ -13,8 +13,8 @@
 #include "server_access/client_dataset.h"
 #include "server_access/dataset_model.h"
 #include "server_access/server_error.h"
-#include "shell/operator_edit_dialog.h"
 #include "shell/menu_map.h"
+#include "shell/operator_edit_dialog.h"
 #include "shell/operator_editor.h"
 #include "shell/prompter.h"
 #include "shell/session.h"
@@ -54,9 +54,10 @@ QTableView* makeGrid(QWidget* parent) {
 
 }  // namespace
 
-OperatorRightsDialog::OperatorRightsDialog(AppServer& server, Session& session, Prompter& prompter, ClientDataSet& operators,
-                       ClientDataSet& rights, std::function<QStringList()> onlineList,
-                       std::function<void(const QString&)> relay, QWidget* parent)
+OperatorRightsDialog::OperatorRightsDialog(AppServer& server, Session& session, Prompter& prompter,
+                                           ClientDataSet& operators, ClientDataSet& rights,
+                                           std::function<QStringList()> onlineList,
+                                           std::function<void(const QString&)> relay, QWidget* parent)
     : QDialog(parent),
       server_(server),
       session_(session),
@@ -182,11 +183,14 @@ void OperatorRightsDialog::run(const std::function<void()>& action) {
 
 void OperatorRightsDialog::buildOperatorMenu() {
     operatorMenu_ = new QMenu(this);
-    QAction* add = operatorMenu_->addAction(QStringLiteral("&1.新增"), this, &OperatorRightsDialog::addOperator);
+    QAction* add =
+        operatorMenu_->addAction(QStringLiteral("&1.新增"), this, &OperatorRightsDialog::addOperator);
     add->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
-    QAction* edit = operatorMenu_->addAction(QStringLiteral("&2.修改"), this, &OperatorRightsDialog::editOperator);
+    QAction* edit =
+        operatorMenu_->addAction(QStringLiteral("&2.修改"), this, &OperatorRightsDialog::editOperator);
     edit->setShortcut(QKeySequence(QStringLiteral("Ctrl+M")));
-    QAction* remove = operatorMenu_->addAction(QStringLiteral("&3.删除"), this, &OperatorRightsDialog::deleteOperator);
+    QAction* remove =
+        operatorMenu_->addAction(QStringLiteral("&3.删除"), this, &OperatorRightsDialog::deleteOperator);
     remove->setShortcut(QKeySequence(Qt::Key_Delete));
     for (QAction* entry : {add, edit, remove})
         entry->setShortcutContext(Qt::WidgetShortcut);

@@ -24,8 +24,8 @@ class OperatorRightsDialog : public QDialog {
   public:
     // `onlineList` gives the operators now at work; `relay` sends a text through the message relay.
     OperatorRightsDialog(AppServer& server, Session& session, Prompter& prompter, ClientDataSet& operators,
-               ClientDataSet& rights, std::function<QStringList()> onlineList,
-               std::function<void(const QString&)> relay, QWidget* parent = nullptr);
+                         ClientDataSet& rights, std::function<QStringList()> onlineList,
+                         std::function<void(const QString&)> relay, QWidget* parent = nullptr);
     ~OperatorRightsDialog() override;
 
     QTableView* operatorGrid;

@@ -8,8 +8,10 @@ PasswordChange::Outcome PasswordChange::change(const QString& oldPassword, const
                                                const QString& repeated) {
     AppServer& server = *session_.connection.server;
     try {
-        if (!server.checkPassword(session_.user.code, oldPassword)) return Outcome::WrongOldPassword;
-        if (newPassword != repeated) return Outcome::NewPasswordsDiffer;
+        if (!server.checkPassword(session_.user.code, oldPassword))
+            return Outcome::WrongOldPassword;
+        if (newPassword != repeated)
+            return Outcome::NewPasswordsDiffer;
         server.setPassword(session_.user.code, newPassword);
     } catch (const ServerError& error) {
         serverMessage_ = error.message();
@@ -21,10 +23,14 @@ PasswordChange::Outcome PasswordChange::change(const QString& oldPassword, const
 
 QString PasswordChange::message(Outcome outcome) const {
     switch (outcome) {
-        case Outcome::Changed: return QStringLiteral("操作密码更改成功!");
-        case Outcome::WrongOldPassword: return QStringLiteral("旧密码不正确!!!");
-        case Outcome::NewPasswordsDiffer: return QStringLiteral("新密码两次输入不相符!请重新输入.");
-        case Outcome::ServerRefused: return QStringLiteral("操作密码更改失败：") + serverMessage_;
+        case Outcome::Changed:
+            return QStringLiteral("操作密码更改成功!");
+        case Outcome::WrongOldPassword:
+            return QStringLiteral("旧密码不正确!!!");
+        case Outcome::NewPasswordsDiffer:
+            return QStringLiteral("新密码两次输入不相符!请重新输入.");
+        case Outcome::ServerRefused:
+            return QStringLiteral("操作密码更改失败：") + serverMessage_;
     }
     return {};
 }

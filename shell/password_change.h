@@ -7,7 +7,7 @@ struct Session;
 // The logged-in operator changes their own password. The server checks the old one and stores
 // the new one; the change is reported only once the server has confirmed it.
 class PasswordChange {
-public:
+  public:
     enum class Outcome { Changed, WrongOldPassword, NewPasswordsDiffer, ServerRefused };
 
     explicit PasswordChange(Session& session) : session_(session) {}
@@ -16,7 +16,7 @@ public:
     // The message for an outcome ("操作密码更改成功!", "旧密码不正确!!!", ...).
     QString message(Outcome outcome) const;
 
-private:
+  private:
     Session& session_;
     QString serverMessage_;
 };

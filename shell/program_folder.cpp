@@ -10,4 +10,6 @@ QString ProgramFolder(const QString& chosenFolder) {
     return folder;
 }
 
-QString LocalFilePath(const QString& folder, const QString& name) { return folder + u'/' + name; }
+QString LocalFilePath(const QString& folder, const QString& name) {
+    return folder + u'/' + name;
+}

@@ -34,4 +34,6 @@ Prompter& AppPrompter() {
     return gPrompter ? *gPrompter : messageBoxes;
 }
 
-void SetAppPrompter(Prompter* prompter) { gPrompter = prompter; }
+void SetAppPrompter(Prompter* prompter) {
+    gPrompter = prompter;
+}

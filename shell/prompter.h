@@ -7,7 +7,7 @@ class ServerError;
 // Message boxes and questions of the Chinese user interface, behind an interface so that module
 // logic and tests can answer them without a window.
 class Prompter {
-public:
+  public:
     virtual ~Prompter() = default;
     virtual void error(const QString& text) = 0;
     virtual void information(const QString& text) = 0;
@@ -21,7 +21,7 @@ public:
 
 // Modal message boxes captioned 错误, 提示 and 确认.
 class MessageBoxPrompter final : public Prompter {
-public:
+  public:
     void error(const QString& text) override;
     void information(const QString& text) override;
     bool question(const QString& text) override;

@@ -92,7 +92,9 @@ QString ServerLink::hostFromTyped(const QString& typed) {
     return (slashes < 0 ? typed : typed.mid(slashes + 2)).trimmed();
 }
 
-void ServerLink::setHostText(const QString& typed) { session_.connection.host = hostFromTyped(typed); }
+void ServerLink::setHostText(const QString& typed) {
+    session_.connection.host = hostFromTyped(typed);
+}
 
 quint16 ServerLink::portOf(int index) const {
     const QString key = QStringLiteral("Servers/Port%1").arg(index + 1);
@@ -100,7 +102,9 @@ quint16 ServerLink::portOf(int index) const {
     return port > 0 && port <= 65535 ? static_cast<quint16>(port) : wire::kDefaultPort;
 }
 
-TcpAppServer& ServerLink::current() { return *servers_[static_cast<size_t>(session_.connection.registration)]; }
+TcpAppServer& ServerLink::current() {
+    return *servers_[static_cast<size_t>(session_.connection.registration)];
+}
 
 void ServerLink::selectServer(int index) {
     session_.connection.registration = index >= 0 && index < kRegistrations ? index : 0;
@@ -117,14 +121,20 @@ bool ServerLink::openConnection() {
     }
 }
 
-void ServerLink::closeConnection() { current().disconnectFromServer(); }
+void ServerLink::closeConnection() {
+    current().disconnectFromServer();
+}
 
-bool ServerLink::isConnected() const { return servers_[static_cast<size_t>(session_.connection.registration)]->isConnected(); }
+bool ServerLink::isConnected() const {
+    return servers_[static_cast<size_t>(session_.connection.registration)]->isConnected();
+}
 
 void ServerLink::onConnected() {
-    notify_(loggedIn_ ? kNoticeWarning : kNoticeInfoPlain,
-            loggedIn_ ? QStringLiteral("断线后，数据通道已再次重新接通！") : QStringLiteral("数据通道已接通！"));
-    if (!loggedIn_) return;
+    notify_(
+        loggedIn_ ? kNoticeWarning : kNoticeInfoPlain,
+        loggedIn_ ? QStringLiteral("断线后，数据通道已再次重新接通！") : QStringLiteral("数据通道已接通！"));
+    if (!loggedIn_)
+        return;
     // A new connection knows nobody: log in again before the call that reconnected goes on. No
     // error may leave this handler (it runs inside a signal); a refused login shows up as the
     // refusal of that call.
@@ -135,7 +145,9 @@ void ServerLink::onConnected() {
     }
 }
 
-void ServerLink::pause() { WaitMillis(pauseMillis_); }
+void ServerLink::pause() {
+    WaitMillis(pauseMillis_);
+}
 
 void ServerLink::registerWithServer() {
     AppServer& server = *session_.connection.server;
@@ -145,7 +157,7 @@ void ServerLink::registerWithServer() {
     }
     pause();
     routeReply_(server.relay(QStringLiteral("op_add2co〖") + session_.user.code + QStringLiteral("〗") +
-                                     session_.user.name));
+                             session_.user.name));
     pause();
     routeReply_(server.relay(QStringLiteral("CheckIsServerd")));
     pause();
@@ -161,7 +173,9 @@ bool ServerLink::switchServer() {
         closeConnection();
     } catch (const ServerError&) {
     }
-    QString notice = QStringLiteral("原“") + ServerConnection::registrationLabel(session_.connection.registration) + QStringLiteral("服务器”意外中断！\r");
+    QString notice = QStringLiteral("原“") +
+                     ServerConnection::registrationLabel(session_.connection.registration) +
+                     QStringLiteral("服务器”意外中断！\r");
     const int next = (session_.connection.registration + 1) % kRegistrations;
     selectServer(next);
     bool answered = false;
@@ -171,9 +185,11 @@ bool ServerLink::switchServer() {
         answered = isConnected();
         if (answered) {
             // Once logged in, the connect handler has already logged in again and shaken hands.
-            if (!loggedIn_) registerWithServer();
+            if (!loggedIn_)
+                registerWithServer();
             settings_.writeSetting(u"ServerID", QString::number(next));
-            notice += QStringLiteral("系统将自动启用“") + ServerConnection::registrationLabel(next) + QStringLiteral("服务器”继续工作。");
+            notice += QStringLiteral("系统将自动启用“") + ServerConnection::registrationLabel(next) +
+                      QStringLiteral("服务器”继续工作。");
             session_.connection.failoverNotice = notice;
             notify_(kNoticeWarning, notice);
         }
@@ -189,7 +205,8 @@ void ServerLink::alignClockToServer() {
     session_.connection.lastClock = QDateTime::currentDateTime();
     try {
         AppServer& server = *session_.connection.server;
-        if (server.hostName() == machine_.hostName()) return;
+        if (server.hostName() == machine_.hostName())
+            return;
         const QDateTime serverTime = server.serverTime();
         session_.connection.lastClock = serverTime;
         if (!machine_.setClock(serverTime) && !clockNoticeShown_) {
@@ -202,7 +219,8 @@ void ServerLink::alignClockToServer() {
 
 void ServerLink::pollFailed() {
     closeConnection();
-    if (++pollFailures_ < 2) return;
+    if (++pollFailures_ < 2)
+        return;
     pollFailures_ = 0;
     try {
         switchServer();

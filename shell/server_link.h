@@ -18,7 +18,7 @@ struct Session;
 // failing over to the next registration, aligning the clock with the server and guarding it.
 class ServerLink : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int kRegistrations = 6;
 
     ServerLink(Session& session, Settings& settings, Machine& machine, QObject* parent = nullptr);
@@ -67,7 +67,7 @@ public:
     void pollMessages();
     void guardClock();
 
-signals:
+  signals:
     // The current registration changed: datasets opened on the old one are closed.
     void connectionChanged();
     // A fail-over starts or ends: the poll and the clock guard stop, then start again.
@@ -78,7 +78,7 @@ signals:
     // The machine's date is before the program was made: the desk cannot run.
     void clockImplausible();
 
-private:
+  private:
     void onConnected();
     void pause();
     TcpAppServer& current();

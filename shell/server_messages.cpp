@@ -15,10 +15,12 @@ const QString kShutDown = QStringLiteral("请你关机!");
 
 }  // namespace
 
-ServerMessages::ServerMessages(Session& session, WorkstationActions& actions) : session_(session), actions_(actions) {}
+ServerMessages::ServerMessages(Session& session, WorkstationActions& actions)
+    : session_(session), actions_(actions) {}
 
 void ServerMessages::routeServerReply(const QString& reply) {
-    if (reply.isEmpty()) return;
+    if (reply.isEmpty())
+        return;
     if (reply == u"Star_Hzing") {
         actions_.showSummaryNotice();
     } else if (reply == u"HzIsFinish") {
@@ -46,8 +48,10 @@ void ServerMessages::handleServerCommand(const QString& text) {
     const QString argument = text.mid(9);
     if (word == u"op_Settim") {
         QDateTime moment = QLocale::system().toDateTime(argument, QLocale::ShortFormat);
-        if (!moment.isValid()) moment = QDateTime::fromString(argument, Qt::ISODateWithMs);
-        if (moment.isValid()) actions_.setClock(moment);
+        if (!moment.isValid())
+            moment = QDateTime::fromString(argument, Qt::ISODateWithMs);
+        if (moment.isValid())
+            actions_.setClock(moment);
     } else if (word == u"op_LockOK") {
         session_.relay.lockGranted = true;
     } else if (word == u"op_allref") {
@@ -63,10 +67,13 @@ void ServerMessages::handleServerCommand(const QString& text) {
             actions_.appendMessageLine(argument);
         }
     } else if (text == kQuit) {
-        if (!session_.relay.isOwnEcho(text)) actions_.endProgram();
+        if (!session_.relay.isOwnEcho(text))
+            actions_.endProgram();
     } else if (text == u"IsServerd") {
-        actions_.abortMessage(QStringLiteral("当前不是使用\"") + session_.connection.host +
-                              QStringLiteral("\"服务器！\n此服务器仅作数据备件份。\n\n请重新运行本软件，并确认当前在用的服务器。"));
+        actions_.abortMessage(
+            QStringLiteral("当前不是使用\"") + session_.connection.host +
+            QStringLiteral(
+                "\"服务器！\n此服务器仅作数据备件份。\n\n请重新运行本软件，并确认当前在用的服务器。"));
         actions_.endProgram();
     } else if (text == kShutDown) {
         if (!session_.relay.isOwnEcho(text)) {
@@ -74,7 +81,8 @@ void ServerMessages::handleServerCommand(const QString& text) {
             actions_.shutDownComputer();
         }
     } else if (word == u"Refleshdb") {
-        if (!session_.relay.isOwnEcho(text)) masterDataRefresh(argument);
+        if (!session_.relay.isOwnEcho(text))
+            masterDataRefresh(argument);
     } else {
         actions_.appendMessageLine(text);
     }
@@ -84,11 +92,14 @@ void ServerMessages::onlineListArrived(const QString& lines) {
     session_.relay.consoleOffCount = 0;
     const qsizetype before = actions_.onlineList().size();
     QStringList entries = lines.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    while (!entries.isEmpty() && entries.last().isEmpty()) entries.removeLast();
+    while (!entries.isEmpty() && entries.last().isEmpty())
+        entries.removeLast();
     actions_.setOnlineList(entries);
     if (entries.size() > before && !entries.isEmpty()) {
-        actions_.notify(kNoticeInfoPlain, QStringLiteral("欢迎\r\r ") + FormatStamp(stamp::ChineseDateTime, QDateTime::currentDateTime()) +
-                                              u'\r' + entries.last() + QStringLiteral("  登陆了!"));
+        actions_.notify(kNoticeInfoPlain,
+                        QStringLiteral("欢迎\r\r ") +
+                            FormatStamp(stamp::ChineseDateTime, QDateTime::currentDateTime()) + u'\r' +
+                            entries.last() + QStringLiteral("  登陆了!"));
     }
     actions_.refreshStatusBar();
 }
@@ -100,15 +111,19 @@ void ServerMessages::relayDown() {
         return;
     }
     actions_.showStatusText(StatusPanel::Online, QStringLiteral("失去控制台"));
-    if (count % 8 != 1) return;
+    if (count % 8 != 1)
+        return;
     const QStringList online = actions_.onlineList();
     if (online.size() > 1) {
         const QString responsible = online.at(1) == u"〖LED播音员〗" ? online.last() : online.at(1);
-        if (!session_.user.name.isEmpty() && responsible.contains(session_.user.name)) actions_.runConsoleRelay();
+        if (!session_.user.name.isEmpty() && responsible.contains(session_.user.name))
+            actions_.runConsoleRelay();
     }
-    actions_.notify(kNoticeError, QStringLiteral("第") + QString::number(count / 8 + 1) + QStringLiteral("次警告！") +
-                                      QStringLiteral("\r\n\r\n服务器控制台已被关闭！\r\n客户端数据将受影响！\r\n\r\n"
-                                                     "系统将自动重启动控制台，如仍然提示，请通知管理员到服务器主机处查看原因。"));
+    actions_.notify(
+        kNoticeError,
+        QStringLiteral("第") + QString::number(count / 8 + 1) + QStringLiteral("次警告！") +
+            QStringLiteral("\r\n\r\n服务器控制台已被关闭！\r\n客户端数据将受影响！\r\n\r\n"
+                           "系统将自动重启动控制台，如仍然提示，请通知管理员到服务器主机处查看原因。"));
 }
 
 QString ServerMessages::shownNameOfTag(const QString& tag) {
@@ -121,13 +136,15 @@ QString ServerMessages::shownNameOfTag(const QString& tag) {
         {QStringLiteral("_Busdb"), QStringLiteral("_客车信息库")},
     };
     for (const auto& [known, shown] : names) {
-        if (known == tag) return shown;
+        if (known == tag)
+            return shown;
     }
     return {};
 }
 
 void ServerMessages::masterDataRefresh(const QString& tag) {
-    if (shownNameOfTag(tag).isEmpty()) return;
+    if (shownNameOfTag(tag).isEmpty())
+        return;
     if (actions_.reloadMasterTable(tag)) {
         actions_.notify(kNoticeInfoPlain, QStringLiteral("刷新数据完成") + shownNameOfTag(tag));
     }

@@ -11,7 +11,7 @@ struct Session;
 // What the workstation does when the server relays something to it. The main window carries these
 // out; tests record them.
 class WorkstationActions {
-public:
+  public:
     virtual ~WorkstationActions() = default;
     virtual void showSummaryNotice() = 0;
     virtual void closeSummaryNotice() = 0;
@@ -41,7 +41,7 @@ public:
 // The two-stage dispatch of the texts that the server relays through the message poll and the
 // handshake.
 class ServerMessages {
-public:
+  public:
     ServerMessages(Session& session, WorkstationActions& actions);
 
     // Whole-text replies first; anything else goes on to handleServerCommand.
@@ -52,7 +52,7 @@ public:
     // The master-data tags and the names shown when they were reloaded.
     static QString shownNameOfTag(const QString& tag);
 
-private:
+  private:
     void relayDown();
     void onlineListArrived(const QString& lines);
     void masterDataRefresh(const QString& tag);

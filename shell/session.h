@@ -47,7 +47,7 @@ struct ServerConnection {
 
 // What the message relay keeps between messages.
 class RelayState {
-public:
+  public:
     bool lockGranted = false;
     int consoleOffCount = 0;
 
@@ -66,7 +66,7 @@ public:
     }
     bool expectsEcho() const { return echoExpected_; }
 
-private:
+  private:
     bool echoExpected_ = false;
     // The text this desk broadcast; only its own echo is skipped, not another desk's message.
     QString expectedEcho_;

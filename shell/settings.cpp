@@ -13,10 +13,14 @@ struct SettingName {
 };
 
 constexpr SettingName kSettings[] = {
-    {u"ServerName", u"Nuvex-ServerName"}, {u"LastOpno", u"Nuvex-LastOpno"},
-    {u"ServerID", u"Nuvex-ServerID"},     {u"LedLX", u"Nuvex-LedLXK"},
-    {u"ZZPH", u"Nuvex-ZZPH"},             {u"MPKK", u"Nuvex-MPKK"},
-    {u"KK", u"Nuvex-KK"},                 {u"autorun", u"Nuvex-autorun"},
+    {u"ServerName", u"Nuvex-ServerName"},
+    {u"LastOpno", u"Nuvex-LastOpno"},
+    {u"ServerID", u"Nuvex-ServerID"},
+    {u"LedLX", u"Nuvex-LedLXK"},
+    {u"ZZPH", u"Nuvex-ZZPH"},
+    {u"MPKK", u"Nuvex-MPKK"},
+    {u"KK", u"Nuvex-KK"},
+    {u"autorun", u"Nuvex-autorun"},
 };
 
 const QString kAutorun = QStringLiteral("Nuvex-autorun");
@@ -42,14 +46,16 @@ QString Settings::defaultPath() {
 
 QString Settings::storedName(QStringView logicalName) {
     for (const SettingName& s : kSettings) {
-        if (logicalName == QStringView(s.logical)) return QString::fromUtf16(s.stored);
+        if (logicalName == QStringView(s.logical))
+            return QString::fromUtf16(s.stored);
     }
     return {};
 }
 
 QString Settings::readSetting(QStringView logicalName) const {
     const QString stored = storedName(logicalName);
-    if (stored.isEmpty()) return {};
+    if (stored.isEmpty())
+        return {};
     const QString value = store_->value(stored).toString();
     if (value.isEmpty() && logicalName == u"MPKK" && deductionSource_) {
         return sqlMoney(deductionSource_());
@@ -59,22 +65,28 @@ QString Settings::readSetting(QStringView logicalName) const {
 
 void Settings::writeSetting(QStringView logicalName, const QString& value) {
     const QString stored = storedName(logicalName);
-    if (stored.isEmpty()) return;
+    if (stored.isEmpty())
+        return;
     store_->setValue(stored, value);
     store_->sync();
 }
 
-void Settings::setDeductionSource(std::function<Money()> source) { deductionSource_ = std::move(source); }
+void Settings::setDeductionSource(std::function<Money()> source) {
+    deductionSource_ = std::move(source);
+}
 
 bool Settings::setAutorun(bool enabled, Autostart& autostart, const QString& executablePath) {
     const bool done = enabled ? autostart.enable(executablePath) : autostart.disable();
-    if (!done) return false;
+    if (!done)
+        return false;
     store_->setValue(kAutorun, enabled);
     store_->sync();
     return true;
 }
 
-bool Settings::autorun() const { return store_->value(kAutorun, false).toBool(); }
+bool Settings::autorun() const {
+    return store_->value(kAutorun, false).toBool();
+}
 
 QString Settings::localValue(const QString& key, const QString& fallback) const {
     return store_->value(key, fallback).toString();
@@ -85,4 +97,6 @@ void Settings::setLocalValue(const QString& key, const QString& value) {
     store_->sync();
 }
 
-QString Settings::path() const { return store_->fileName(); }
+QString Settings::path() const {
+    return store_->fileName();
+}

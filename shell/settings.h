@@ -14,7 +14,7 @@ class Autostart;
 // "Nuvex-" followed by the logical name, except LedLX, stored as "Nuvex-LedLXK". A name that is
 // not one of these is ignored by readSetting and writeSetting.
 class Settings {
-public:
+  public:
     // Opens the file, creating it with the first-run values (ServerName "", LastOpno "0000",
     // autorun false) when it holds no settings yet.
     explicit Settings(const QString& iniPath = defaultPath());
@@ -46,7 +46,7 @@ public:
     bool createdOnOpen() const { return createdOnOpen_; }
     QString path() const;
 
-private:
+  private:
     std::unique_ptr<QSettings> store_;
     std::function<Money()> deductionSource_;
     bool createdOnOpen_ = false;

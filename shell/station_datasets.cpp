@@ -14,8 +14,8 @@ struct CachedTable {
 };
 
 constexpr CachedTable kCachedTables[] = {
-    {u"_stabus", u"stabus", u"车次"},       {u"_roads", u"roads", u"线路编号"},
-    {u"_station", u"station", u"站台卡位"}, {u"_Busdb", u"bus", u"客车编号"},
+    {u"_stabus", u"stabus", u"车次"},          {u"_roads", u"roads", u"线路编号"},
+    {u"_station", u"station", u"站台卡位"},    {u"_Busdb", u"bus", u"客车编号"},
     {u"_tkPrices", u"tickprice", u"站点编号"},
 };
 
@@ -34,11 +34,17 @@ StationDatasets::StationDatasets()
       buses(provider::Buses),
       timetable(provider::Timetable) {
     // The names other desks use in their refresh orders.
-    const std::pair<ClientDataSet*, const char16_t*> named[] = {
-        {&systemParameters, u"Sysdata"}, {&organisation, u"depinf"}, {&query, u"Query"},
-        {&departures, u"Led"},           {&operators, u"operater"},  {&operatorRights, u"modright"},
-        {&routes, u"roads"},             {&fares, u"tickprice"},     {&bays, u"station"},
-        {&buses, u"bus"},                {&timetable, u"stabus"}};
+    const std::pair<ClientDataSet*, const char16_t*> named[] = {{&systemParameters, u"Sysdata"},
+                                                                {&organisation, u"depinf"},
+                                                                {&query, u"Query"},
+                                                                {&departures, u"Led"},
+                                                                {&operators, u"operater"},
+                                                                {&operatorRights, u"modright"},
+                                                                {&routes, u"roads"},
+                                                                {&fares, u"tickprice"},
+                                                                {&bays, u"station"},
+                                                                {&buses, u"bus"},
+                                                                {&timetable, u"stabus"}};
     for (const auto& [dataset, name] : named) {
         dataset->setObjectName(QString::fromUtf16(name));
         byName_[dataset->objectName()] = dataset;
@@ -64,7 +70,8 @@ SystemParameters StationDatasets::loadSystemParameters(AppServer& server, const 
     if (!systemParameters.isEmpty())
         return SystemParameters::fromRow(systemParameters.toDataSet());
     organisation.open(server);
-    const QString telephone = organisation.isEmpty() ? QString() : organisation.text(QStringLiteral("部门电话1")).trimmed();
+    const QString telephone =
+        organisation.isEmpty() ? QString() : organisation.text(QStringLiteral("部门电话1")).trimmed();
     organisation.close();
     const SystemParameters first = SystemParameters::firstStart(stationName, telephone);
     server.executeGroup(first.firstStartStatements());

@@ -9,16 +9,16 @@ class QLabel;
 // changes (12 s) or when the server reports the summary finished.
 class SummaryNoticeWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit SummaryNoticeWindow(QWidget* parent = nullptr);
 
     // "开始数据汇总，请等稍后..." before 23:53.00, "即将启动汇总功能..." from then on.
     static QString secondLine(const QString& clockHHNNSS);
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void blink();
 
     QLabel* headingLabel_;

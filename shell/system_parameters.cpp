@@ -8,14 +8,15 @@ namespace {
 
 QString assignments(const QList<std::pair<const char16_t*, QString>>& columns) {
     QStringList parts;
-    for (const auto& [column, value] : columns) parts << QString::fromUtf16(column) + u'=' + value;
+    for (const auto& [column, value] : columns)
+        parts << QString::fromUtf16(column) + u'=' + value;
     return QStringLiteral("update 系统参数表 set ") + parts.join(u',');
 }
 
 // The first row of a dataset read with the client's own conversions; a missing column or an empty
 // cell keeps the fallback.
 class RowReader {
-public:
+  public:
     explicit RowReader(const wire::DataSet& table) : table_(table) {}
 
     int integer(const char16_t* column, int fallback) const {
@@ -33,12 +34,14 @@ public:
         return read(column, fallback, &RecordView::cellMoney);
     }
 
-private:
+  private:
     template <typename T, typename Convert>
     T read(const char16_t* column, T fallback, Convert convert) const {
-        if (table_.rows.isEmpty()) return fallback;
+        if (table_.rows.isEmpty())
+            return fallback;
         const int index = RecordView::indexOf(table_.fields, QString::fromUtf16(column));
-        if (index < 0 || table_.rows.first().value(index).isNull()) return fallback;
+        if (index < 0 || table_.rows.first().value(index).isNull())
+            return fallback;
         return convert(table_.fields.at(index).type, table_.rows.first().at(index));
     }
 
@@ -59,8 +62,9 @@ SystemParameters SystemParameters::firstStart(const QString& stationName, const 
 
 QStringList SystemParameters::firstStartStatements() const {
     QStringList statements;
-    statements << QStringLiteral("insert into 系统参数表 (可预售天数,半票率,小数位) values(") + sqlInt(daysAheadOnSale) +
-                      u',' + sqlInt(halfFarePercent) + u',' + sqlInt(fareDecimals) + u')';
+    statements << QStringLiteral("insert into 系统参数表 (可预售天数,半票率,小数位) values(") +
+                      sqlInt(daysAheadOnSale) + u',' + sqlInt(halfFarePercent) + u',' + sqlInt(fareDecimals) +
+                      u')';
     statements << assignments({{u"售票记录保留天数", sqlInt(saleRetentionDays)},
                                {u"票款结算记录保留天数", sqlInt(settlementRetentionDays)},
                                {u"车次汇总记录保留天数", sqlInt(tripSummaryRetentionDays)},

@@ -12,10 +12,10 @@ inline constexpr int kToolActionCount = 8;
 
 // Which tool buttons a grid module offers.
 enum class ToolbarMode {
-    Closed,     // no module: every button off
-    Full,       // all but chart
-    ReadOnly,   // find, filter, print and close
-    NoDelete,   // all but delete and chart
+    Closed,    // no module: every button off
+    Full,      // all but chart
+    ReadOnly,  // find, filter, print and close
+    NoDelete,  // all but delete and chart
 };
 
 // The hint a button shows when no module changed it: 新增, 修改, ... 关闭.

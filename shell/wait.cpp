@@ -16,9 +16,12 @@ void WaitMillis(int millis) {
     // if some handler quits it early.
     while (clock.elapsed() < millis) {
         QEventLoop loop;
-        QTimer::singleShot(static_cast<int>(millis - clock.elapsed()), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        QTimer::singleShot(static_cast<int>(millis - clock.elapsed()), Qt::PreciseTimer, &loop,
+                           &QEventLoop::quit);
         loop.exec();
     }
 }
 
-void WaitTenths(int tenths) { WaitMillis(tenths < 0 ? -1 : tenths * 100); }
+void WaitTenths(int tenths) {
+    WaitMillis(tenths < 0 ? -1 : tenths * 100);
+}

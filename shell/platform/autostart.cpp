@@ -9,14 +9,23 @@
 
 DesktopAutostart::DesktopAutostart(QString folder) : folder_(std::move(folder)) {}
 
-QString DesktopAutostart::defaultFolder() { return QDir::homePath() + QStringLiteral("/.config/autostart"); }
-
-QString DesktopAutostart::entryPath() const { return folder_ + QStringLiteral("/NuvexTickets.desktop"); }
-
-bool DesktopAutostart::enable(const QString& executablePath) {
-    return WriteDesktopEntry(entryPath(), {kProductTitle, executablePath, QFileInfo(executablePath).absolutePath()});
+QString DesktopAutostart::defaultFolder() {
+    return QDir::homePath() + QStringLiteral("/.config/autostart");
 }
 
-bool DesktopAutostart::disable() { return !QFile::exists(entryPath()) || QFile::remove(entryPath()); }
+QString DesktopAutostart::entryPath() const {
+    return folder_ + QStringLiteral("/NuvexTickets.desktop");
+}
 
-bool DesktopAutostart::isEnabled() const { return QFile::exists(entryPath()); }
+bool DesktopAutostart::enable(const QString& executablePath) {
+    return WriteDesktopEntry(entryPath(),
+                             {kProductTitle, executablePath, QFileInfo(executablePath).absolutePath()});
+}
+
+bool DesktopAutostart::disable() {
+    return !QFile::exists(entryPath()) || QFile::remove(entryPath());
+}
+
+bool DesktopAutostart::isEnabled() const {
+    return QFile::exists(entryPath());
+}

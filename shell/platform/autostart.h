@@ -4,7 +4,7 @@
 
 // Starting the client with the operator's desktop session.
 class Autostart {
-public:
+  public:
     virtual ~Autostart() = default;
     // Both return false when the entry could not be written or removed.
     virtual bool enable(const QString& executablePath) = 0;
@@ -15,7 +15,7 @@ public:
 // A freedesktop autostart entry "NuvexTickets.desktop" in the autostart folder
 // (~/.config/autostart unless another folder is given).
 class DesktopAutostart final : public Autostart {
-public:
+  public:
     explicit DesktopAutostart(QString folder = defaultFolder());
     static QString defaultFolder();
 
@@ -24,6 +24,6 @@ public:
     bool isEnabled() const override;
     QString entryPath() const;
 
-private:
+  private:
     QString folder_;
 };

@@ -10,7 +10,8 @@ namespace {
 QString quotedExec(const QString& path) {
     QString escaped;
     for (QChar c : path) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') escaped += u'\\';
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            escaped += u'\\';
         escaped += c;
     }
     return u'"' + escaped + u'"';
@@ -19,14 +20,18 @@ QString quotedExec(const QString& path) {
 }  // namespace
 
 bool WriteDesktopEntry(const QString& filePath, const DesktopEntry& entry) {
-    if (!QDir().mkpath(QFileInfo(filePath).absolutePath())) return false;
+    if (!QDir().mkpath(QFileInfo(filePath).absolutePath()))
+        return false;
     QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
-    const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nPath=%3\n"
-                                        "Terminal=false\nCategories=Office;\n")
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    const QString text = QStringLiteral(
+                             "[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nPath=%3\n"
+                             "Terminal=false\nCategories=Office;\n")
                              .arg(entry.name, quotedExec(entry.executablePath), entry.workingFolder);
     file.write(text.toUtf8());
-    if (!file.commit()) return false;
+    if (!file.commit())
+        return false;
     QFile::setPermissions(filePath, QFile::permissions(filePath) | QFileDevice::ExeOwner);
     return true;
 }

@@ -7,14 +7,20 @@
 #include "shell/product.h"
 
 DesktopShortcuts::DesktopShortcuts(QString desktopFolder, QString menuFolder)
-    : desktopFolder_(desktopFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)
-                                             : std::move(desktopFolder)),
-      menuFolder_(menuFolder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation)
-                                       : std::move(menuFolder)) {}
+    : desktopFolder_(desktopFolder.isEmpty()
+                         ? QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)
+                         : std::move(desktopFolder)),
+      menuFolder_(menuFolder.isEmpty()
+                      ? QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation)
+                      : std::move(menuFolder)) {}
 
-QString DesktopShortcuts::desktopEntryPath() const { return desktopFolder_ + u'/' + kProductTitle + QStringLiteral(".desktop"); }
+QString DesktopShortcuts::desktopEntryPath() const {
+    return desktopFolder_ + u'/' + kProductTitle + QStringLiteral(".desktop");
+}
 
-QString DesktopShortcuts::menuEntryPath() const { return menuFolder_ + u'/' + kProductTitle + QStringLiteral(".desktop"); }
+QString DesktopShortcuts::menuEntryPath() const {
+    return menuFolder_ + u'/' + kProductTitle + QStringLiteral(".desktop");
+}
 
 bool DesktopShortcuts::write(const QString& executablePath) const {
     const DesktopEntry entry{kProductTitle, executablePath, QFileInfo(executablePath).absolutePath()};

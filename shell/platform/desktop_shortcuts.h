@@ -5,7 +5,7 @@
 // The launchers of the client on the desktop and in the applications menu, both named after the
 // product and written again at every start, so they follow the program when it moves.
 class DesktopShortcuts {
-public:
+  public:
     // The user's desktop and applications folders unless others are given.
     DesktopShortcuts(QString desktopFolder = {}, QString menuFolder = {});
 
@@ -14,7 +14,7 @@ public:
     QString desktopEntryPath() const;
     QString menuEntryPath() const;
 
-private:
+  private:
     QString desktopFolder_;
     QString menuFolder_;
 };

@@ -12,7 +12,9 @@ bool LocalMachine::setClock(const QDateTime& moment) {
     return clock_settime(CLOCK_REALTIME, &time) == 0;
 }
 
-QString LocalMachine::hostName() const { return QHostInfo::localHostName(); }
+QString LocalMachine::hostName() const {
+    return QHostInfo::localHostName();
+}
 
 bool LocalMachine::shutDown() {
     return QProcess::execute(QStringLiteral("systemctl"), {QStringLiteral("poweroff")}) == 0;

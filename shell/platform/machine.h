@@ -5,7 +5,7 @@
 
 // What the workstation asks of the machine it runs on: its clock, its name and switching it off.
 class Machine {
-public:
+  public:
     virtual ~Machine() = default;
     // Sets the system clock; false when not permitted or not possible.
     virtual bool setClock(const QDateTime& moment) = 0;
@@ -16,7 +16,7 @@ public:
 
 // The real machine: clock_settime, the kernel's host name, `systemctl poweroff`.
 class LocalMachine final : public Machine {
-public:
+  public:
     bool setClock(const QDateTime& moment) override;
     QString hostName() const override;
     bool shutDown() override;

@@ -73,11 +73,11 @@ struct ShiftCase {
 
 TEST(ShiftTime, MovesEarlierAndWrapsAroundMidnight) {
     const ShiftCase cases[] = {
-        {u"00:10", 20, u"23:50"},   {u"23:50", -20, u"00:10"},  {u"", 0, u"05:00"},
-        {u"12:00", 90, u"11:00"},   {u"12:00", -90, u"13:00"},  {u"08:30", 3, u"08:27"},
-        {u"08:02", 3, u"07:59"},    {u"09:58", -5, u"10:03"},   {u"23:59", -1, u"00:00"},
-        {u"00:00", 1, u"23:59"},    {u"10:00", 0, u"10:00"},    {u"", 30, u"04:30"},
-        {u"07:45", 60, u"06:45"},   {u"07:45", -60, u"08:45"},
+        {u"00:10", 20, u"23:50"}, {u"23:50", -20, u"00:10"}, {u"", 0, u"05:00"},
+        {u"12:00", 90, u"11:00"}, {u"12:00", -90, u"13:00"}, {u"08:30", 3, u"08:27"},
+        {u"08:02", 3, u"07:59"},  {u"09:58", -5, u"10:03"},  {u"23:59", -1, u"00:00"},
+        {u"00:00", 1, u"23:59"},  {u"10:00", 0, u"10:00"},   {u"", 30, u"04:30"},
+        {u"07:45", 60, u"06:45"}, {u"07:45", -60, u"08:45"},
     };
     for (const ShiftCase& c : cases) {
         EXPECT_EQ(ShiftTime(QString::fromUtf16(c.time), c.minutes), QString::fromUtf16(c.expected))
@@ -93,12 +93,14 @@ struct PadCase {
 
 TEST(ZeroPad, PadsCutsAndSigns) {
     const PadCase cases[] = {
-        {5, 3, "005"},       {-5, 4, "-005"},   {123, 2, "23"},    {0, 4, "0000"},
-        {42, 0, ""},         {7, 17, "00000000000000007"},          {-12345, 3, "-45"},
-        {INT64_MIN, 5, "-5808"},
+        {5, 3, "005"},      {-5, 4, "-005"},
+        {123, 2, "23"},     {0, 4, "0000"},
+        {42, 0, ""},        {7, 17, "00000000000000007"},
+        {-12345, 3, "-45"}, {INT64_MIN, 5, "-5808"},
     };
     for (const PadCase& c : cases) {
-        EXPECT_EQ(ZeroPad(c.value, c.width), QString::fromLatin1(c.expected)) << c.value << " width " << c.width;
+        EXPECT_EQ(ZeroPad(c.value, c.width), QString::fromLatin1(c.expected))
+            << c.value << " width " << c.width;
     }
 }
 
@@ -107,7 +109,8 @@ TEST(SpacePad, PadsAndCutsOnTheRight) {
         {3, 6, "3     "}, {123456789, 4, "1234"}, {12, 2, "12"}, {-7, 4, "-7  "}, {1, 0, ""},
     };
     for (const PadCase& c : cases) {
-        EXPECT_EQ(SpacePad(c.value, c.width), QString::fromLatin1(c.expected)) << c.value << " width " << c.width;
+        EXPECT_EQ(SpacePad(c.value, c.width), QString::fromLatin1(c.expected))
+            << c.value << " width " << c.width;
     }
 }
 

@@ -7,8 +7,11 @@
 namespace {
 
 TEST(Gbk, EncodesChineseInTwoBytesAndAsciiInOne) {
-    EXPECT_EQ(encodeGbk(u"广州A1"), QByteArray("\xB9\xE3\xD6\xDD" "A1"));
-    EXPECT_EQ(decodeGbk(QByteArray("\xB9\xE3\xD6\xDD" "A1")), u"广州A1");
+    EXPECT_EQ(encodeGbk(u"广州A1"), QByteArray("\xB9\xE3\xD6\xDD"
+                                               "A1"));
+    EXPECT_EQ(decodeGbk(QByteArray("\xB9\xE3\xD6\xDD"
+                                   "A1")),
+              u"广州A1");
 }
 
 TEST(Gbk, EveryTextRoundTrips) {
@@ -39,8 +42,8 @@ TEST(Gbk, LengthsAndCutsCountBytesAndKeepCharactersWhole) {
         const char16_t* left;
     } cases[] = {
         {u"广州A1", 6, u"广州A1"}, {u"广州A1", 5, u"广州A"}, {u"广州A1", 3, u"广"},
-        {u"广州A1", 1, u""},        {u"A广州", 2, u"A"},      {u"A𠀀B", 4, u"A"},
-        {u"A𠀀B", 5, u"A𠀀"},       {u"abc", 0, u""},         {u"abc", 10, u"abc"},
+        {u"广州A1", 1, u""},       {u"A广州", 2, u"A"},      {u"A𠀀B", 4, u"A"},
+        {u"A𠀀B", 5, u"A𠀀"},      {u"abc", 0, u""},         {u"abc", 10, u"abc"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(gbkLeft(QString::fromUtf16(c.text), c.bytes), QString::fromUtf16(c.left))

@@ -15,7 +15,8 @@ QString unquote(const QString& literal) {
     for (qsizetype i = 0; i < inner.size(); ++i) {
         value += inner[i];
         if (inner[i] == u'\'') {
-            EXPECT_TRUE(i + 1 < inner.size() && inner[i + 1] == u'\'') << "lone quote in " << literal.toStdString();
+            EXPECT_TRUE(i + 1 < inner.size() && inner[i + 1] == u'\'')
+                << "lone quote in " << literal.toStdString();
             ++i;
         }
     }

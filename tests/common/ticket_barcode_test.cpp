@@ -13,11 +13,8 @@ struct Pair {
 
 TEST(TicketBarcode, ConvertsBothWays) {
     const Pair cases[] = {
-        {"120910010105", "LIJ010105"},
-        {"000000000000", "@@@000000"},
-        {"272829999999", "+-/999999"},
-        {"303126123456", "%$Z123456"},
-        {"010203040506", "ABC040506"},
+        {"120910010105", "LIJ010105"}, {"000000000000", "@@@000000"}, {"272829999999", "+-/999999"},
+        {"303126123456", "%$Z123456"}, {"010203040506", "ABC040506"},
     };
     for (const Pair& c : cases) {
         const ConvertedText code = BarcodeFromTicketNo(QString::fromLatin1(c.ticketNo));
@@ -40,7 +37,8 @@ TEST(TicketBarcode, RefusesWhatCannotBeEncoded) {
 }
 
 TEST(TicketBarcode, RefusesBarcodeTextsThatAreNotTicketNumbers) {
-    for (const char* bad : {"LIJ01010", "LIJ0101050", "", "LIJ01A105", "L[J010105", "1IJ010105", "LI 010105"}) {
+    for (const char* bad :
+         {"LIJ01010", "LIJ0101050", "", "LIJ01A105", "L[J010105", "1IJ010105", "LI 010105"}) {
         const ConvertedText number = TicketNoFromBarcode(QString::fromLatin1(bad));
         EXPECT_FALSE(number.ok()) << bad;
         EXPECT_TRUE(number.text.isEmpty()) << bad;

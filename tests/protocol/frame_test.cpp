@@ -28,9 +28,11 @@ TEST(FrameReader, ReassemblesFramesSplitAtAnyByte) {
         wire::FrameReader reader;
         reader.append(stream.left(cut));
         QList<qint64> ids;
-        while (auto frame = reader.next()) ids << frame->message->value(QStringLiteral("id")).toInteger();
+        while (auto frame = reader.next())
+            ids << frame->message->value(QStringLiteral("id")).toInteger();
         reader.append(stream.mid(cut));
-        while (auto frame = reader.next()) ids << frame->message->value(QStringLiteral("id")).toInteger();
+        while (auto frame = reader.next())
+            ids << frame->message->value(QStringLiteral("id")).toInteger();
         EXPECT_EQ(ids, (QList<qint64>{1, 2})) << "cut at " << cut;
         EXPECT_EQ(reader.bufferedBytes(), 0);
     }

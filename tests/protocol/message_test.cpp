@@ -20,8 +20,8 @@ TEST(Message, RequestAndRepliesRoundTrip) {
     EXPECT_TRUE(ok->ok);
     EXPECT_TRUE(ok->result.toBool());
 
-    const auto failed =
-        wire::Reply::fromCbor(wire::Reply::failure(8, wire::ErrorCode::NotLoggedIn, QStringLiteral("请先登录")).toCbor());
+    const auto failed = wire::Reply::fromCbor(
+        wire::Reply::failure(8, wire::ErrorCode::NotLoggedIn, QStringLiteral("请先登录")).toCbor());
     ASSERT_TRUE(failed);
     EXPECT_FALSE(failed->ok);
     EXPECT_EQ(failed->code, wire::ErrorCode::NotLoggedIn);
@@ -60,7 +60,8 @@ TEST(DataSet, RoundTripsEveryCellKind) {
     EXPECT_EQ(back->rows[0][3].toBool(), true);
     EXPECT_DOUBLE_EQ(back->rows[0][4].toDouble(), 0.5);
     EXPECT_EQ(back->rows[0][5].toByteArray(), QByteArray("\x00\x01", 2));
-    for (const QVariant& cell : back->rows[1]) EXPECT_TRUE(cell.isNull());
+    for (const QVariant& cell : back->rows[1])
+        EXPECT_TRUE(cell.isNull());
 }
 
 TEST(DataSet, RefusesRowsThatDoNotMatchTheFields) {
@@ -69,7 +70,8 @@ TEST(DataSet, RefusesRowsThatDoNotMatchTheFields) {
     set.rows = {{QStringLiteral("x"), QStringLiteral("extra")}};
     EXPECT_FALSE(wire::DataSet::fromCbor(set.toCbor()));
     QCborMap badType = wire::DataSet{{{QStringLiteral("a"), wire::FieldType::Text}}, {}}.toCbor();
-    badType.insert(QStringLiteral("cols"), QCborArray{QCborArray{QStringLiteral("a"), QStringLiteral("varchar")}});
+    badType.insert(QStringLiteral("cols"),
+                   QCborArray{QCborArray{QStringLiteral("a"), QStringLiteral("varchar")}});
     EXPECT_FALSE(wire::DataSet::fromCbor(badType));
 }
 

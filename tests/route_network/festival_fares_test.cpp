@@ -9,7 +9,9 @@
 
 namespace {
 
-Money yuan(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
+Money yuan(const char* text) {
+    return *Money::parse(QString::fromLatin1(text));
+}
 
 struct RaiseCase {
     const char* price;
@@ -19,38 +21,41 @@ struct RaiseCase {
 
 TEST(RaisedFare, RoundsHalfUpToWholeYuanExactly) {
     const RaiseCase cases[] = {
-        {"12", 10, "13"},      // 13.2
-        {"18", 10, "20"},      // 19.8
-        {"12.5", 10, "14"},    // 13.75
-        {"15", -50, "8"},      // 7.5 goes up
-        {"16", -50, "8"},
-        {"10", 15, "12"},      // 11.5 exactly: a floating-point factor makes it 11
-        {"35", -30, "25"},     // 24.5 exactly: a floating-point factor makes it 24
-        {"12.5", 0, "13"},     // jiao are rounded away even without a raise
-        {"12.4999", 0, "12"},
-        {"0", 1000, "0"},
-        {"100", 1000, "1100"},
-        {"33.33", 5, "35"},    // 34.9965
+        {"12", 10, "13"},                        // 13.2
+        {"18", 10, "20"},                        // 19.8
+        {"12.5", 10, "14"},                      // 13.75
+        {"15", -50, "8"},                        // 7.5 goes up
+        {"16", -50, "8"},     {"10", 15, "12"},  // 11.5 exactly: a floating-point factor makes it 11
+        {"35", -30, "25"},                       // 24.5 exactly: a floating-point factor makes it 24
+        {"12.5", 0, "13"},                       // jiao are rounded away even without a raise
+        {"12.4999", 0, "12"}, {"0", 1000, "0"}, {"100", 1000, "1100"}, {"33.33", 5, "35"},  // 34.9965
         {"0.0001", -50, "0"},
     };
     for (const RaiseCase& c : cases) {
-        EXPECT_EQ(RaisedFare(yuan(c.price), c.percent), yuan(c.raised)) << c.price << " by " << c.percent << '%';
+        EXPECT_EQ(RaisedFare(yuan(c.price), c.percent), yuan(c.raised))
+            << c.price << " by " << c.percent << '%';
     }
 }
 
 TEST(FestivalFareChecks, MessagesOfTheDateButtons) {
     const QStringList dates = {QStringLiteral("20040501")};
     EXPECT_EQ(NewFestivalDateRefusal(QStringLiteral("20040501"), dates), u"本日期票价数据已存在!");
-    EXPECT_EQ(NewFestivalDateRefusal(QStringLiteral("2004-5-01"), dates), u"此处日期长度必须为8位，如:20040805");
-    EXPECT_EQ(NewFestivalDateRefusal(QStringLiteral("2004051"), dates), u"此处日期长度必须为8位，如:20040805");
+    EXPECT_EQ(NewFestivalDateRefusal(QStringLiteral("2004-5-01"), dates),
+              u"此处日期长度必须为8位，如:20040805");
+    EXPECT_EQ(NewFestivalDateRefusal(QStringLiteral("2004051"), dates),
+              u"此处日期长度必须为8位，如:20040805");
     // Only the length is checked.
     EXPECT_FALSE(NewFestivalDateRefusal(QStringLiteral("2004050a"), dates).has_value());
     EXPECT_FALSE(NewFestivalDateRefusal(QStringLiteral("2004-5-1"), dates).has_value());
 
-    EXPECT_EQ(PasteFestivalDateRefusal(QString(), QStringLiteral("20041001"), dates), u"请先复制一个日期数据!");
-    EXPECT_EQ(PasteFestivalDateRefusal(QStringLiteral("20040501"), QStringLiteral("20040501"), dates), u"本日期票价数据已存在!");
-    EXPECT_EQ(PasteFestivalDateRefusal(QStringLiteral("20040501"), QStringLiteral("200410"), dates), u"日期长度必须为8位，如:20040805");
-    EXPECT_FALSE(PasteFestivalDateRefusal(QStringLiteral("20040501"), QStringLiteral("20041001"), dates).has_value());
+    EXPECT_EQ(PasteFestivalDateRefusal(QString(), QStringLiteral("20041001"), dates),
+              u"请先复制一个日期数据!");
+    EXPECT_EQ(PasteFestivalDateRefusal(QStringLiteral("20040501"), QStringLiteral("20040501"), dates),
+              u"本日期票价数据已存在!");
+    EXPECT_EQ(PasteFestivalDateRefusal(QStringLiteral("20040501"), QStringLiteral("200410"), dates),
+              u"日期长度必须为8位，如:20040805");
+    EXPECT_FALSE(
+        PasteFestivalDateRefusal(QStringLiteral("20040501"), QStringLiteral("20041001"), dates).has_value());
 
     EXPECT_EQ(CopyFestivalDateRefusal(0, QStringLiteral("20040501")), u"不能复制空记录!");
     EXPECT_EQ(CopyFestivalDateRefusal(3, QStringLiteral("2004051")), u"日期格式不正确!");

@@ -5,9 +5,9 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "route_network/trip_form.h"
 #include "route_network/master_record_forms.h"
 #include "route_network/network_modules.h"
+#include "route_network/trip_form.h"
 #include "shell/menu_map.h"
 #include "tests/shell/logged_in_desk.h"
 #include "tests/support/desk_window.h"
@@ -46,7 +46,8 @@ TEST(MasterDataScreenshots, DISABLED_FareGridFareFormBusFormTimetableAndTripForm
     window.menuAction(menu::SystemMenu, menu::Fares)->trigger();
     window.workspace().grid()->selectRow(2);
     save(window, QStringLiteral("fare_grid.png"));
-    saveForm([&] { window.workspace().runToolAction(ToolAction::Edit); }, QStringLiteral("fare_edit_form.png"));
+    saveForm([&] { window.workspace().runToolAction(ToolAction::Edit); },
+             QStringLiteral("fare_edit_form.png"));
 
     window.menuAction(menu::SystemMenu, menu::Buses)->trigger();
     saveForm([&] { window.workspace().runToolAction(ToolAction::Edit); }, QStringLiteral("bus_form.png"));

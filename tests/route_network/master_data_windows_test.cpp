@@ -12,9 +12,9 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
-#include "route_network/trip_form.h"
 #include "route_network/master_record_forms.h"
 #include "route_network/network_modules.h"
+#include "route_network/trip_form.h"
 #include "server_access/app_server.h"
 #include "server_access/client_dataset.h"
 #include "server_access/schema_names.h"
@@ -92,18 +92,18 @@ TEST_F(MasterDataWindows, ARouteEnteredOnOneDeskAppearsOnAnotherWithoutARestart)
     ASSERT_EQ(deskB->window->workspace().grid()->model()->rowCount(), 3);
 
     withForm<RouteForm>([&] { deskA->window->workspace().runToolAction(ToolAction::Add); },
-                         [&](RouteForm& form) {
-                             EXPECT_EQ(form.windowTitle(), u"行车线路信息");
-                             EXPECT_TRUE(form.addButton->isEnabled());
-                             type(form, QStringLiteral("线路编号"), QStringLiteral("1004"));
-                             form.edit(QStringLiteral("线路名称"))->setFocus();
-                             EXPECT_EQ(
-                                 form.helpPanel->text(),
-                                 u"设定行车路线的标识,如:广州班、中山班、桂林班。这个名称会打印在车票上。");
-                             type(form, QStringLiteral("线路名称"), QStringLiteral("佛山班"));
-                             type(form, QStringLiteral("沿途停靠站"), QStringLiteral("清远\\佛山"));
-                             form.saveButton->click();
-                         });
+                        [&](RouteForm& form) {
+                            EXPECT_EQ(form.windowTitle(), u"行车线路信息");
+                            EXPECT_TRUE(form.addButton->isEnabled());
+                            type(form, QStringLiteral("线路编号"), QStringLiteral("1004"));
+                            form.edit(QStringLiteral("线路名称"))->setFocus();
+                            EXPECT_EQ(
+                                form.helpPanel->text(),
+                                u"设定行车路线的标识,如:广州班、中山班、桂林班。这个名称会打印在车票上。");
+                            type(form, QStringLiteral("线路名称"), QStringLiteral("佛山班"));
+                            type(form, QStringLiteral("沿途停靠站"), QStringLiteral("清远\\佛山"));
+                            form.saveButton->click();
+                        });
     EXPECT_TRUE(prompterA.informations.isEmpty()) << prompterA.informations.join(u'\n').toStdString();
     EXPECT_EQ(deskA->window->workspace().grid()->model()->rowCount(), 4);
     EXPECT_EQ(shown(*deskA->window, 3, QStringLiteral("线路名称")), u"佛山班");
@@ -129,7 +129,8 @@ TEST_F(MasterDataWindows, TheFareGridShowsTheClassesFromTheHighestAndAnEmptyFare
     QHeaderView* header = deskA->window->workspace().grid()->horizontalHeader();
     QStringList order;
     for (int visual = 0; visual < header->count(); ++visual)
-        order.append(deskA->window->workspace().grid()
+        order.append(deskA->window->workspace()
+                         .grid()
                          ->model()
                          ->headerData(header->logicalIndex(visual), Qt::Horizontal)
                          .toString());
@@ -181,15 +182,15 @@ TEST_F(MasterDataWindows, TheBusFormKeepsTheCardNumberOutOfReachAndMovesWithTheN
     open(*deskA->window, menu::Buses);
     deskA->window->workspace().grid()->selectRow(0);
     withForm<BusForm>([&] { deskA->window->workspace().runToolAction(ToolAction::Edit); },
-                       [&](BusForm& form) {
-                           EXPECT_TRUE(form.edit(QStringLiteral("IC卡号"))->isReadOnly());
-                           EXPECT_EQ(form.edit(QStringLiteral("座位数"))->maxLength(), 4);
-                           type(form, QStringLiteral("车主电话"), QStringLiteral("13800000000"));
-                           // "+" moves to the next bus when the form was opened by Modify, saving first.
-                           QTest::keyClick(form.edit(QStringLiteral("车主电话")), Qt::Key_Plus);
-                           EXPECT_EQ(form.edit(QStringLiteral("客车编号"))->text(), u"12302");
-                           form.reject();
-                       });
+                      [&](BusForm& form) {
+                          EXPECT_TRUE(form.edit(QStringLiteral("IC卡号"))->isReadOnly());
+                          EXPECT_EQ(form.edit(QStringLiteral("座位数"))->maxLength(), 4);
+                          type(form, QStringLiteral("车主电话"), QStringLiteral("13800000000"));
+                          // "+" moves to the next bus when the form was opened by Modify, saving first.
+                          QTest::keyClick(form.edit(QStringLiteral("车主电话")), Qt::Key_Plus);
+                          EXPECT_EQ(form.edit(QStringLiteral("客车编号"))->text(), u"12302");
+                          form.reject();
+                      });
     EXPECT_EQ(deskA->window->session()
                   .connection.server
                   ->open(provider::Query, QStringLiteral("select 车主电话 from 客车 where 客车编号='12301'"))
@@ -207,32 +208,32 @@ TEST_F(MasterDataWindows, ANewTripIsEnteredWithItsRouteAndBusAndGetsTheNeverSold
     EXPECT_TRUE(deskA->window->workspace().toolButton(ToolAction::Chart)->isEnabled());
     EXPECT_EQ(deskA->window->workspace().toolButton(ToolAction::Chart)->toolTip(), u"数据刷新");
 
-    withForm<TripForm>(
-        [&] { deskA->window->workspace().runToolAction(ToolAction::Add); },
-        [&](TripForm& form) {
-            QLineEdit* code = form.edit(QStringLiteral("车次"));
-            EXPECT_FALSE(code->isReadOnly());
-            // A letter first needs "00" last: the code becomes the refused one.
-            type(form, QStringLiteral("车次"), QStringLiteral("A1B0"));
-            emit code->editingFinished();
-            EXPECT_EQ(prompter.informations.value(0),
-                      u"后两位必须为00\n设为无座票班次时，必须字母开头，后两位为00  如：A100，AB00");
-            EXPECT_EQ(code->text(), u"0000");
-            type(form, QStringLiteral("车次"), QStringLiteral("a100"));
-            EXPECT_EQ(code->text(), u"A100");
-            emit code->editingFinished();
-            type(form, QStringLiteral("发车时间"), QStringLiteral("21:40"));
-            auto* route = form.findChild<QComboBox*>(QStringLiteral("行车线路"));
-            route->setCurrentIndex(route->findText(QStringLiteral("1002")));
-            emit route->activated(route->currentIndex());
-            EXPECT_EQ(form.edit(QStringLiteral("线路名称"))->text(), u"深圳班");
-            EXPECT_EQ(form.helpPanel->text(), u"东莞\\深圳");
-            auto* bus = form.findChild<QComboBox*>(QStringLiteral("进站客车"));
-            bus->setCurrentIndex(bus->findText(QStringLiteral("12302")));
-            emit bus->activated(bus->currentIndex());
-            EXPECT_EQ(form.edit(QStringLiteral("司机"))->text(), u"刘海 赵明");
-            form.saveButton->click();
-        });
+    withForm<TripForm>([&] { deskA->window->workspace().runToolAction(ToolAction::Add); },
+                       [&](TripForm& form) {
+                           QLineEdit* code = form.edit(QStringLiteral("车次"));
+                           EXPECT_FALSE(code->isReadOnly());
+                           // A letter first needs "00" last: the code becomes the refused one.
+                           type(form, QStringLiteral("车次"), QStringLiteral("A1B0"));
+                           emit code->editingFinished();
+                           EXPECT_EQ(
+                               prompter.informations.value(0),
+                               u"后两位必须为00\n设为无座票班次时，必须字母开头，后两位为00  如：A100，AB00");
+                           EXPECT_EQ(code->text(), u"0000");
+                           type(form, QStringLiteral("车次"), QStringLiteral("a100"));
+                           EXPECT_EQ(code->text(), u"A100");
+                           emit code->editingFinished();
+                           type(form, QStringLiteral("发车时间"), QStringLiteral("21:40"));
+                           auto* route = form.findChild<QComboBox*>(QStringLiteral("行车线路"));
+                           route->setCurrentIndex(route->findText(QStringLiteral("1002")));
+                           emit route->activated(route->currentIndex());
+                           EXPECT_EQ(form.edit(QStringLiteral("线路名称"))->text(), u"深圳班");
+                           EXPECT_EQ(form.helpPanel->text(), u"东莞\\深圳");
+                           auto* bus = form.findChild<QComboBox*>(QStringLiteral("进站客车"));
+                           bus->setCurrentIndex(bus->findText(QStringLiteral("12302")));
+                           emit bus->activated(bus->currentIndex());
+                           EXPECT_EQ(form.edit(QStringLiteral("司机"))->text(), u"刘海 赵明");
+                           form.saveButton->click();
+                       });
     const wire::DataSet stored = deskA->window->session().connection.server->open(
         provider::Query,
         QStringLiteral(
@@ -258,19 +259,19 @@ TEST_F(MasterDataWindows, ANewTripIsEnteredWithItsRouteAndBusAndGetsTheNeverSold
     // another code can be typed, but not none.
     prompter.informations.clear();
     withForm<TripForm>([&] { deskA->window->workspace().runToolAction(ToolAction::Add); },
-                          [&](TripForm& form) {
-                              type(form, QStringLiteral("车次"), QStringLiteral("A100"));
-                              type(form, QStringLiteral("发车时间"), QStringLiteral("22:00"));
-                              form.saveButton->click();
-                              QLineEdit* code = form.edit(QStringLiteral("车次"));
-                              EXPECT_EQ(code->text(), u"0000");
-                              EXPECT_FALSE(code->isReadOnly());
-                              type(form, QStringLiteral("车次"), QString());
-                              form.saveButton->click();
-                              EXPECT_TRUE(form.isVisible());
-                              type(form, QStringLiteral("车次"), QStringLiteral("A200"));
-                              form.saveButton->click();
-                          });
+                       [&](TripForm& form) {
+                           type(form, QStringLiteral("车次"), QStringLiteral("A100"));
+                           type(form, QStringLiteral("发车时间"), QStringLiteral("22:00"));
+                           form.saveButton->click();
+                           QLineEdit* code = form.edit(QStringLiteral("车次"));
+                           EXPECT_EQ(code->text(), u"0000");
+                           EXPECT_FALSE(code->isReadOnly());
+                           type(form, QStringLiteral("车次"), QString());
+                           form.saveButton->click();
+                           EXPECT_TRUE(form.isVisible());
+                           type(form, QStringLiteral("车次"), QStringLiteral("A200"));
+                           form.saveButton->click();
+                       });
     EXPECT_EQ(prompter.informations,
               (QStringList{QStringLiteral("[A100]该车次编号已被使用，请改用其它编号！"),
                            QStringLiteral("车次编号必须为4位，或全为数字，或字母开头后两位为00！")}));
@@ -288,8 +289,8 @@ TEST_F(MasterDataWindows, ADeletedStopTakesItsFestivalFaresAlong) {
     server.execute(QStringLiteral(
         "insert into 票价表节日 (调价日期,站点编号,站点名称,一类价) values('20270101','755','深圳',90)"));
     open(*deskA->window, menu::Fares);
-    ASSERT_TRUE(deskA->window->workspace().openModule()->dataSet().findRecord(QStringLiteral("站点编号"), true,
-                                                                      QStringLiteral("755")));
+    ASSERT_TRUE(deskA->window->workspace().openModule()->dataSet().findRecord(QStringLiteral("站点编号"),
+                                                                              true, QStringLiteral("755")));
     deskA->window->workspace().runToolAction(ToolAction::Delete);
     for (const QString& table : {QStringLiteral("票价表"), QStringLiteral("票价表节日")}) {
         EXPECT_TRUE(server
@@ -311,8 +312,8 @@ TEST_F(MasterDataWindows, ATripWithTicketsIsKeptAndOneWithoutIsDeleted) {
     deskA->window->menuAction(menu::TicketMenu, menu::Timetable)->trigger();
     const int trips = deskA->window->workspace().grid()->model()->rowCount();
     for (const QString& trip : {QStringLiteral("1101"), QStringLiteral("1102")}) {
-        ASSERT_TRUE(
-            deskA->window->workspace().openModule()->dataSet().findRecord(QStringLiteral("车次"), true, trip));
+        ASSERT_TRUE(deskA->window->workspace().openModule()->dataSet().findRecord(QStringLiteral("车次"),
+                                                                                  true, trip));
         deskA->window->workspace().runToolAction(ToolAction::Delete);
     }
     EXPECT_EQ(prompter.errors, QStringList{QStringLiteral("不能“删除”本车次，因为本车次已有售票记录!!")});

@@ -2,11 +2,11 @@
 #include <sqlite3.h>
 
 #include "route_network/master_record_save.h"
-#include "shell/record_edit.h"
 #include "server_access/client_dataset.h"
 #include "server_access/schema_names.h"
 #include "server_access/server_error.h"
 #include "server_access/tcp_app_server.h"
+#include "shell/record_edit.h"
 #include "tests/support/desk_window.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/server_fixture.h"

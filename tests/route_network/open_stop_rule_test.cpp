@@ -25,7 +25,7 @@ TEST(TripRunsOnDate, EachRule) {
         {u"B", u"开", QDate(2008, 5, 8), false},  // 1 day ahead
         {u"B", u"停", QDate(2008, 5, 8), true},
         {u"B", u"停", QDate(2008, 5, 9), false},
-        {u"B", u"", QDate(2008, 5, 8), true},     // any state but 开 counts as not running today
+        {u"B", u"", QDate(2008, 5, 8), true},  // any state but 开 counts as not running today
         // Beyond 3650 days, and today or earlier, count as 3650 days ahead: even.
         {u"B", u"开", kToday.addDays(3651), true},
         {u"B", u"停", kToday.addDays(3651), false},
@@ -92,14 +92,18 @@ TEST(OpenStopRule, StoredTextRoundTrips) {
 
 TEST(OpenStopRule, DialogRefusesAMissingParameter) {
     EXPECT_EQ(OpenStopRuleRefusal({OpenStopRuleKind::OnWeekdays, {}}), u"请输入星期几,如：1,3,5 (星期天为0)");
-    EXPECT_EQ(OpenStopRuleRefusal({OpenStopRuleKind::OnDaysOfMonth, {}}), u"请输入开车日期,如：06,08,10,20,26");
-    EXPECT_EQ(OpenStopRuleRefusal({OpenStopRuleKind::ExceptDaysOfMonth, {}}), u"请输入停开日期,如：05,09,12,23,28");
+    EXPECT_EQ(OpenStopRuleRefusal({OpenStopRuleKind::OnDaysOfMonth, {}}),
+              u"请输入开车日期,如：06,08,10,20,26");
+    EXPECT_EQ(OpenStopRuleRefusal({OpenStopRuleKind::ExceptDaysOfMonth, {}}),
+              u"请输入停开日期,如：05,09,12,23,28");
     EXPECT_FALSE(OpenStopRuleRefusal({OpenStopRuleKind::OnWeekdays, QStringLiteral("1")}).has_value());
     EXPECT_FALSE(OpenStopRuleRefusal({OpenStopRuleKind::EveryDay, {}}).has_value());
     EXPECT_FALSE(OpenStopRuleRefusal({OpenStopRuleKind::NotSold, {}}).has_value());
 
-    for (QChar key : QStringLiteral("0123456789 \\,.-\b")) EXPECT_TRUE(IsOpenStopRuleParameterKey(key)) << int(key.unicode());
-    for (QChar key : QStringLiteral("a;:/，１٣")) EXPECT_FALSE(IsOpenStopRuleParameterKey(key)) << int(key.unicode());
+    for (QChar key : QStringLiteral("0123456789 \\,.-\b"))
+        EXPECT_TRUE(IsOpenStopRuleParameterKey(key)) << int(key.unicode());
+    for (QChar key : QStringLiteral("a;:/，１٣"))
+        EXPECT_FALSE(IsOpenStopRuleParameterKey(key)) << int(key.unicode());
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ TEST(SaleCutoff, MovesTheDepartureByTheRightMinutes) {
         {trip("08:00"), 3, "07:57", 7 * 60 + 57},
         {trip("08:00", false, 10), 3, "08:10", 8 * 60 + 10},
         {trip("08:00", true), 3, "08:30", 8 * 60 + 30},
-        {trip("08:00", true, 10), 3, "08:30", 8 * 60 + 30},   // the last bus wins over extra minutes
-        {trip("08:00", false, 90), 3, "09:00", 9 * 60},       // at most an hour
+        {trip("08:00", true, 10), 3, "08:30", 8 * 60 + 30},  // the last bus wins over extra minutes
+        {trip("08:00", false, 90), 3, "09:00", 9 * 60},      // at most an hour
         {trip("08:00"), 90, "07:00", 7 * 60},
         {trip("08:00", false, -5), 3, "07:55", 7 * 60 + 55},  // negative extra minutes close earlier
         {trip(""), 3, "04:57", 4 * 60 + 57},                  // no time stands for 05:00

@@ -22,7 +22,8 @@ TEST(ClassifyTripCode, TwoKindsOfFourCharacters) {
         {"A-00", TripCodeKind::Invalid},          {"100", TripCodeKind::Invalid},
         {"10010", TripCodeKind::Invalid},         {"", TripCodeKind::Invalid},
     };
-    for (const auto& [code, kind] : cases) EXPECT_EQ(ClassifyTripCode(QString::fromLatin1(code)), kind) << code;
+    for (const auto& [code, kind] : cases)
+        EXPECT_EQ(ClassifyTripCode(QString::fromLatin1(code)), kind) << code;
 }
 
 const QString kNotDigitsMessage = QStringLiteral(
@@ -43,7 +44,8 @@ TEST(TripCodeRefusalOnLeave, MessagesOfTheCodeEdit) {
         {"AB01", kNotDoubleZeroMessage},
         {"A1", kNotDoubleZeroMessage},
     };
-    for (const auto& [code, message] : cases) EXPECT_EQ(TripCodeRefusalOnLeave(QString::fromLatin1(code)), message) << code;
+    for (const auto& [code, message] : cases)
+        EXPECT_EQ(TripCodeRefusalOnLeave(QString::fromLatin1(code)), message) << code;
 }
 
 TEST(AcceptedTripCodeKey, UpperCasesLettersAndRefusesTheRest) {
@@ -53,14 +55,16 @@ TEST(AcceptedTripCodeKey, UpperCasesLettersAndRefusesTheRest) {
     EXPECT_EQ(AcceptedTripCodeKey(u'\b'), QChar(u'\b'));
     EXPECT_EQ(AcceptedTripCodeKey(u'\t'), QChar(u'\t'));
     EXPECT_EQ(AcceptedTripCodeKey(u'\r'), QChar(u'\r'));
-    for (QChar refused : QStringLiteral("-: 车é")) EXPECT_FALSE(AcceptedTripCodeKey(refused).has_value()) << int(refused.unicode());
+    for (QChar refused : QStringLiteral("-: 车é"))
+        EXPECT_FALSE(AcceptedTripCodeKey(refused).has_value()) << int(refused.unicode());
 }
 
 TEST(DepartureMinutes, OnlyHoursAndMinutesOfTheDay) {
     EXPECT_EQ(DepartureMinutes(u"00:00"), 0);
     EXPECT_EQ(DepartureMinutes(u"08:05"), 485);
     EXPECT_EQ(DepartureMinutes(u"23:59"), 1439);
-    for (const char16_t* malformed : {u"", u"8:05", u"08:5", u"24:00", u"08:60", u"08.05", u"0805 ", u"ab:cd", u"08:05 ", u"+8:05", u"０８:０５"}) {
+    for (const char16_t* malformed : {u"", u"8:05", u"08:5", u"24:00", u"08:60", u"08.05", u"0805 ", u"ab:cd",
+                                      u"08:05 ", u"+8:05", u"０８:０５"}) {
         EXPECT_FALSE(DepartureMinutes(malformed).has_value()) << QString::fromUtf16(malformed).toStdString();
     }
 }
@@ -88,7 +92,8 @@ TEST(TripSaveRefusal, CodeThenDepartureTime) {
         {"1001", "24:00", badTime},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TripSaveRefusal(QString::fromLatin1(c.code), QString::fromLatin1(c.time)), c.refusal) << c.code << ' ' << c.time;
+        EXPECT_EQ(TripSaveRefusal(QString::fromLatin1(c.code), QString::fromLatin1(c.time)), c.refusal)
+            << c.code << ' ' << c.time;
     }
 }
 

@@ -15,7 +15,7 @@ struct ToolRun {
 };
 
 class TicketSql : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(fixture.started()) << fixture.failure().toStdString(); }
 
     ToolRun run(const QStringList& arguments, const QString& input = QString(),

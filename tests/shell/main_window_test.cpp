@@ -13,21 +13,21 @@
 #include "route_network/network_modules.h"
 #include "server_access/client_dataset.h"
 #include "server_access/schema_names.h"
-#include "shell/grid_workspace.h"
-#include "shell/main_window.h"
-#include "shell/status_panels.h"
-#include "shell/messaging_window.h"
-#include "shell/organisation_dialog.h"
-#include "shell/login_dialog.h"
 #include "shell/desk_area.h"
 #include "shell/grid_dialogs.h"
 #include "shell/grid_module.h"
+#include "shell/grid_workspace.h"
+#include "shell/login_dialog.h"
+#include "shell/main_window.h"
 #include "shell/menu_map.h"
+#include "shell/messaging_window.h"
 #include "shell/module_gate.h"
+#include "shell/organisation_dialog.h"
 #include "shell/platform/autostart.h"
 #include "shell/platform/machine.h"
 #include "shell/server_link.h"
 #include "shell/settings.h"
+#include "shell/status_panels.h"
 #include "shell/wait.h"
 #include "tests/shell/logged_in_desk.h"
 #include "tests/support/desk_window.h"
@@ -178,11 +178,13 @@ TEST_F(MainWindowTest, TheAdministratorDeletesADepartureRowAfterTheQuestion) {
     prompter.answer = true;
     window->workspace().runToolAction(ToolAction::Delete);
     EXPECT_EQ(window->workspace().grid()->model()->rowCount(), rows - 1);
-    EXPECT_EQ(window->statusPanels().text(StatusPanel::RecordCount), QStringLiteral("记录:%1个").arg(rows - 1));
-    EXPECT_EQ(static_cast<int>(window->session()
-                                   .connection.server->open(provider::Query, QStringLiteral("select * from 发车表"))
-                                   .rows.size()),
-              rows - 1);
+    EXPECT_EQ(window->statusPanels().text(StatusPanel::RecordCount),
+              QStringLiteral("记录:%1个").arg(rows - 1));
+    EXPECT_EQ(
+        static_cast<int>(window->session()
+                             .connection.server->open(provider::Query, QStringLiteral("select * from 发车表"))
+                             .rows.size()),
+        rows - 1);
 }
 
 TEST_F(MainWindowTest, TheAdministratorCorrectsOneFieldOfADeparture) {

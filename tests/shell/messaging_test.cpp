@@ -49,7 +49,8 @@ TEST(OutgoingMessage, NothingGoesOutWhenEmptyOrAlone) {
 
 TEST(ReceivedLines, KeepAHundredThenTheNinetyNineNewest) {
     QStringList lines;
-    for (int i = 1; i <= 100; ++i) lines << QString::number(i);
+    for (int i = 1; i <= 100; ++i)
+        lines << QString::number(i);
     EXPECT_EQ(TrimReceivedLines(lines).size(), 100);
     lines << QStringLiteral("101");
     const QStringList kept = TrimReceivedLines(lines);

@@ -55,8 +55,8 @@ TEST_F(Gate, TheAdministratorEntersEverywhereWithEveryRightEvenWithoutRows) {
     for (const QString& caption : {QStringLiteral("&4.数据维护操作"), QStringLiteral("&6.操作权限")}) {
         EXPECT_TRUE(enter(admin, caption)) << caption.toStdString();
         const ModuleRights& rights = admin.session.module.rights;
-        EXPECT_TRUE(rights.open && rights.canAdd && rights.canEdit && rights.canDelete &&
-                    rights.canFind && rights.canPrint);
+        EXPECT_TRUE(rights.open && rights.canAdd && rights.canEdit && rights.canDelete && rights.canFind &&
+                    rights.canPrint);
     }
     EXPECT_TRUE(admin.prompter.informations.isEmpty());
 }
@@ -139,9 +139,12 @@ TEST(ToolActions, EachButtonNeedsItsRightAndTheModesEnableTheirButtons) {
     }
     using Enabled = std::array<bool, kToolActionCount>;
     EXPECT_EQ(ToolButtonsEnabled(ToolbarMode::Closed), (Enabled{}));
-    EXPECT_EQ(ToolButtonsEnabled(ToolbarMode::Full), (Enabled{true, true, true, true, true, true, false, true}));
-    EXPECT_EQ(ToolButtonsEnabled(ToolbarMode::ReadOnly), (Enabled{false, false, false, true, true, true, false, true}));
-    EXPECT_EQ(ToolButtonsEnabled(ToolbarMode::NoDelete), (Enabled{true, true, false, true, true, true, false, true}));
+    EXPECT_EQ(ToolButtonsEnabled(ToolbarMode::Full),
+              (Enabled{true, true, true, true, true, true, false, true}));
+    EXPECT_EQ(ToolButtonsEnabled(ToolbarMode::ReadOnly),
+              (Enabled{false, false, false, true, true, true, false, true}));
+    EXPECT_EQ(ToolButtonsEnabled(ToolbarMode::NoDelete),
+              (Enabled{true, true, false, true, true, true, false, true}));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 namespace {
 
 class RecordingPrompter : public Prompter {
-public:
+  public:
     QStringList errors;
     void error(const QString& text) override { errors << text; }
     void information(const QString&) override {}
@@ -22,7 +22,8 @@ public:
 };
 
 void waitUntil(const std::function<bool()>& done, int limitMs = 5000) {
-    for (int waited = 0; waited < limitMs && !done(); waited += 15) WaitMillis(15);
+    for (int waited = 0; waited < limitMs && !done(); waited += 15)
+        WaitMillis(15);
 }
 
 TEST(Notice, EmptyTextIsRefusedWithAnError) {

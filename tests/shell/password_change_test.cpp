@@ -11,7 +11,7 @@
 namespace {
 
 class PasswordChangeTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(server.started()) << server.failure().toStdString();
         connection.connectTo(server.host(), server.port());
@@ -30,8 +30,9 @@ TEST_F(PasswordChangeTest, ChangesOnlyWithTheRightOldPasswordAndMatchingNewOnes)
     PasswordChange change(session);
     EXPECT_EQ(change.change(QStringLiteral("guess"), QStringLiteral("new-pass"), QStringLiteral("new-pass")),
               PasswordChange::Outcome::WrongOldPassword);
-    EXPECT_EQ(change.change(ServerFixture::kAdminPassword, QStringLiteral("new-pass"), QStringLiteral("new-pasS")),
-              PasswordChange::Outcome::NewPasswordsDiffer);
+    EXPECT_EQ(
+        change.change(ServerFixture::kAdminPassword, QStringLiteral("new-pass"), QStringLiteral("new-pasS")),
+        PasswordChange::Outcome::NewPasswordsDiffer);
     EXPECT_TRUE(connection.checkPassword(ServerFixture::kAdminCode, ServerFixture::kAdminPassword));
 
     EXPECT_EQ(change.change(ServerFixture::kAdminPassword, QStringLiteral("n'ew"), QStringLiteral("n'ew")),

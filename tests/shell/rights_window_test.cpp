@@ -8,8 +8,8 @@
 
 #include "server_access/client_dataset.h"
 #include "server_access/schema_names.h"
-#include "shell/operator_rights_dialog.h"
 #include "shell/menu_map.h"
+#include "shell/operator_rights_dialog.h"
 #include "tests/shell/logged_in_desk.h"
 #include "tests/support/qt_print.h"
 

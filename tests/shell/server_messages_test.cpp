@@ -10,7 +10,7 @@ namespace {
 
 // Records what the dispatch asked the workstation to do.
 class RecordedActions : public WorkstationActions {
-public:
+  public:
     QStringList done;
     QStringList online;
     QList<std::pair<int, QString>> notices;
@@ -26,10 +26,13 @@ public:
         done << QString::number(static_cast<int>(panel)) + u':' + text;
     }
     void notify(int kind, const QString& text) override { notices.append({kind, text}); }
-    void setClock(const QDateTime& moment) override { done << QStringLiteral("clock ") + moment.toString(Qt::ISODate); }
+    void setClock(const QDateTime& moment) override {
+        done << QStringLiteral("clock ") + moment.toString(Qt::ISODate);
+    }
     void refreshDataset(const QString& name) override { done << QStringLiteral("refresh ") + name; }
     bool reloadMasterTable(const QString& tag) override {
-        if (!openTables.contains(tag)) return false;
+        if (!openTables.contains(tag))
+            return false;
         done << QStringLiteral("reload ") + tag;
         return true;
     }
@@ -45,7 +48,7 @@ public:
 };
 
 class ServerMessagesTest : public testing::Test {
-protected:
+  protected:
     Session session;
     RecordedActions actions;
     ServerMessages messages{session, actions};
@@ -75,8 +78,10 @@ TEST_F(ServerMessagesTest, CommandWordsAndChatLines) {
     messages.routeServerReply(QStringLiteral("op_sd2hos【王芳】说：你好"));
     messages.routeServerReply(QStringLiteral("【李红】说：明天我上早班。"));
     messages.routeServerReply(QStringLiteral("op_Settim2026-12-11T08:00:00.000"));
-    EXPECT_EQ(actions.done, (QStringList{QStringLiteral("refresh operater"), QStringLiteral("clock 2026-12-11T08:00:00")}));
-    EXPECT_EQ(actions.lines, (QStringList{QStringLiteral("【王芳】说：你好"), QStringLiteral("【李红】说：明天我上早班。")}));
+    EXPECT_EQ(actions.done,
+              (QStringList{QStringLiteral("refresh operater"), QStringLiteral("clock 2026-12-11T08:00:00")}));
+    EXPECT_EQ(actions.lines, (QStringList{QStringLiteral("【王芳】说：你好"),
+                                          QStringLiteral("【李红】说：明天我上早班。")}));
 }
 
 TEST_F(ServerMessagesTest, AddressedOrdersAskAndBareOrdersEndAtOnce) {
@@ -136,8 +141,10 @@ TEST_F(ServerMessagesTest, TheOnlineListWelcomesNewcomers) {
 
 TEST_F(ServerMessagesTest, RelayDownWarnsEveryEighthTimeAndEndsAfterSixty) {
     session.user.name = QStringLiteral("李红");
-    actions.online = {QStringLiteral("所有人"), QStringLiteral("〖1001〗李红"), QStringLiteral("〖1002〗王芳")};
-    for (int i = 1; i <= 60; ++i) messages.routeServerReply(QStringLiteral("ConSrvNowOff"));
+    actions.online = {QStringLiteral("所有人"), QStringLiteral("〖1001〗李红"),
+                      QStringLiteral("〖1002〗王芳")};
+    for (int i = 1; i <= 60; ++i)
+        messages.routeServerReply(QStringLiteral("ConSrvNowOff"));
     EXPECT_FALSE(actions.done.contains(QStringLiteral("end")));
     EXPECT_EQ(actions.notices.size(), 8);  // the 1st, 9th, ... 57th
     EXPECT_TRUE(actions.notices[0].second.startsWith(u"第1次警告！"));
@@ -150,7 +157,8 @@ TEST_F(ServerMessagesTest, RelayDownWarnsEveryEighthTimeAndEndsAfterSixty) {
 
 TEST_F(ServerMessagesTest, TheLedAnnouncerHandsTheRelayToTheLastEntry) {
     session.user.name = QStringLiteral("王芳");
-    actions.online = {QStringLiteral("所有人"), QStringLiteral("〖LED播音员〗"), QStringLiteral("〖1002〗王芳")};
+    actions.online = {QStringLiteral("所有人"), QStringLiteral("〖LED播音员〗"),
+                      QStringLiteral("〖1002〗王芳")};
     messages.routeServerReply(QStringLiteral("ConSrvNowOff"));
     EXPECT_TRUE(actions.done.contains(QStringLiteral("relay")));
 }
@@ -161,7 +169,9 @@ TEST_F(ServerMessagesTest, ABackupServerEndsTheProgramWhateverTheFlag) {
     messages.routeServerReply(QStringLiteral("IsServerd"));
     ASSERT_EQ(actions.done.size(), 2);
     EXPECT_EQ(actions.done[0],
-              u"abort 当前不是使用\"10.0.0.2\"服务器！\n此服务器仅作数据备件份。\n\n请重新运行本软件，并确认当前在用的服务器。");
+              u"abort "
+              u"当前不是使用\"10.0.0."
+              u"2\"服务器！\n此服务器仅作数据备件份。\n\n请重新运行本软件，并确认当前在用的服务器。");
     EXPECT_EQ(actions.done[1], u"end");
 }
 

@@ -14,7 +14,7 @@
 namespace {
 
 class SettingsTest : public testing::Test {
-protected:
+  protected:
     QTemporaryDir dir;
     QString iniPath() const { return dir.filePath(QStringLiteral("Tickets.conf")); }
     QString rawValue(const QString& storedName) const {
@@ -42,9 +42,12 @@ TEST_F(SettingsTest, StoredNamesCarryThePrefixAndLedLXItsTrailingK) {
     const struct {
         const char16_t* logical;
         const char* stored;
-    } names[] = {{u"ServerName", "Nuvex-ServerName"}, {u"LastOpno", "Nuvex-LastOpno"},
-                 {u"ServerID", "Nuvex-ServerID"},     {u"LedLX", "Nuvex-LedLXK"},
-                 {u"ZZPH", "Nuvex-ZZPH"},             {u"MPKK", "Nuvex-MPKK"},
+    } names[] = {{u"ServerName", "Nuvex-ServerName"},
+                 {u"LastOpno", "Nuvex-LastOpno"},
+                 {u"ServerID", "Nuvex-ServerID"},
+                 {u"LedLX", "Nuvex-LedLXK"},
+                 {u"ZZPH", "Nuvex-ZZPH"},
+                 {u"MPKK", "Nuvex-MPKK"},
                  {u"KK", "Nuvex-KK"}};
     for (const auto& n : names) {
         const QString value = QStringLiteral("v-") + QString::fromUtf16(n.logical);
@@ -119,7 +122,8 @@ TEST_F(SettingsTest, LocalValuesKeepWorkstationDetails) {
 
 TEST(DesktopShortcuts, LaunchersOnTheDesktopAndInTheMenu) {
     QTemporaryDir dir;
-    const DesktopShortcuts shortcuts(dir.filePath(QStringLiteral("Desktop")), dir.filePath(QStringLiteral("apps")));
+    const DesktopShortcuts shortcuts(dir.filePath(QStringLiteral("Desktop")),
+                                     dir.filePath(QStringLiteral("apps")));
     ASSERT_TRUE(shortcuts.write(QStringLiteral("/opt/tickets/tickets")));
     for (const QString& path : {shortcuts.desktopEntryPath(), shortcuts.menuEntryPath()}) {
         QFile entry(path);

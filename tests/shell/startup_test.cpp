@@ -9,15 +9,15 @@
 #include "server_access/app_server.h"
 #include "server_access/client_dataset.h"
 #include "server_access/schema_names.h"
+#include "shell/login_dialog.h"
 #include "shell/main_window.h"
-#include "shell/status_panels.h"
 #include "shell/menu_map.h"
 #include "shell/messaging_window.h"
-#include "shell/login_dialog.h"
 #include "shell/platform/machine.h"
 #include "shell/prompter.h"
 #include "shell/server_link.h"
 #include "shell/settings.h"
+#include "shell/status_panels.h"
 #include "shell/wait.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/server_fixture.h"
@@ -25,7 +25,7 @@
 namespace {
 
 class FakeMachine : public Machine {
-public:
+  public:
     QList<QDateTime> clockSets;
     bool setClock(const QDateTime& moment) override {
         clockSets << moment;
@@ -36,7 +36,7 @@ public:
 };
 
 class RecordingPrompter : public Prompter {
-public:
+  public:
     QStringList errors;
     QStringList questions;
     void error(const QString& text) override { errors << text; }
@@ -48,14 +48,16 @@ public:
 };
 
 bool waitFor(const std::function<bool()>& done, int limitMs = 10000) {
-    for (int waited = 0; waited < limitMs && !done(); waited += 20) WaitMillis(20);
+    for (int waited = 0; waited < limitMs && !done(); waited += 20)
+        WaitMillis(20);
     return done();
 }
 
 // One workstation: its own settings file and folder, pointed at the given servers.
 class Workstation {
-public:
-    explicit Workstation(const QList<quint16>& ports) : settings(folder.filePath(QStringLiteral("Tickets.conf"))) {
+  public:
+    explicit Workstation(const QList<quint16>& ports)
+        : settings(folder.filePath(QStringLiteral("Tickets.conf"))) {
         settings.writeSetting(u"ServerName", QStringLiteral("127.0.0.1"));
         for (int i = 0; i < ports.size(); ++i) {
             settings.setLocalValue(QStringLiteral("Servers/Port%1").arg(i + 1), QString::number(ports[i]));
@@ -73,8 +75,10 @@ public:
         answer.setInterval(20);
         QObject::connect(&answer, &QTimer::timeout, [&] {
             auto* login = qobject_cast<LoginDialog*>(QApplication::activeModalWidget());
-            if (login == nullptr || !login->isVisible() || attempt >= passwords.size()) return;
-            if (login->operatorChoice->count() == 0) login->connectToServer();
+            if (login == nullptr || !login->isVisible() || attempt >= passwords.size())
+                return;
+            if (login->operatorChoice->count() == 0)
+                login->connectToServer();
             login->operatorChoice->setEditText(code);
             login->passwordEdit->setText(passwords[attempt++]);
             login->logIn();
@@ -107,7 +111,8 @@ TEST(Startup, FirstLoginFillsAnEmptyParameterTableAndTheStatusBar) {
     EXPECT_EQ(desk.settings.readSetting(u"ServerID"), u"0");
 
     ClientDataSet row(provider::Query);
-    row.setCommandText(QStringLiteral("select 可预售天数,半票率,小数位,保管费,手工检票密码,T10Y from 系统参数表"));
+    row.setCommandText(
+        QStringLiteral("select 可预售天数,半票率,小数位,保管费,手工检票密码,T10Y from 系统参数表"));
     row.open(desk.server());
     ASSERT_EQ(row.recordCount(), 1);
     EXPECT_EQ(row.integer(QStringLiteral("可预售天数")), 14);
@@ -127,13 +132,14 @@ TEST(Startup, TheThirdWrongPasswordEndsTheProgram) {
     ServerFixture server;
     ASSERT_TRUE(server.started()) << server.failure().toStdString();
     Workstation desk({server.port()});
-    desk.startAndLogIn(ServerFixture::kAdminCode,
-                       {QStringLiteral("wrong1"), QStringLiteral("wrong2"), QStringLiteral("Test-Admin-Password")});
+    desk.startAndLogIn(ServerFixture::kAdminCode, {QStringLiteral("wrong1"), QStringLiteral("wrong2"),
+                                                   QStringLiteral("Test-Admin-Password")});
     EXPECT_EQ(desk.endedWith, 1);
     EXPECT_FALSE(desk.window->isEnabled());
-    EXPECT_EQ(desk.prompter.errors,
-              (QStringList{QStringLiteral("密码输入不正确!!!"), QStringLiteral("密码输入不正确!!!"),
-                           QStringLiteral("密码输入不正确!!!"), QStringLiteral("密码不正确!您不能运行本程序.")}));
+    EXPECT_EQ(
+        desk.prompter.errors,
+        (QStringList{QStringLiteral("密码输入不正确!!!"), QStringLiteral("密码输入不正确!!!"),
+                     QStringLiteral("密码输入不正确!!!"), QStringLiteral("密码不正确!您不能运行本程序.")}));
 }
 
 TEST(Startup, FailsOverToTheNextRegistrationWhenTheServerStops) {
@@ -150,10 +156,12 @@ TEST(Startup, FailsOverToTheNextRegistrationWhenTheServerStops) {
     desk.window->serverLink().pollFailed();
     EXPECT_EQ(desk.window->session().connection.registration, 1);
     EXPECT_EQ(desk.settings.readSetting(u"ServerID"), u"1");
-    EXPECT_EQ(desk.window->session().connection.failoverNotice, u"原“1号服务器”意外中断！\r系统将自动启用“2号服务器”继续工作。");
+    EXPECT_EQ(desk.window->session().connection.failoverNotice,
+              u"原“1号服务器”意外中断！\r系统将自动启用“2号服务器”继续工作。");
     // The new connection is logged in: statements run.
     EXPECT_EQ(desk.server().databaseKind(), u"SQL");
-    EXPECT_EQ(desk.server().execute(QStringLiteral("insert into 部门信息 (部门名称) values('青禾汽车站')")), 1);
+    EXPECT_EQ(desk.server().execute(QStringLiteral("insert into 部门信息 (部门名称) values('青禾汽车站')")),
+              1);
 }
 
 TEST(Startup, TwoDesksExchangeALineAndTheAdministratorsQuitOrder) {
@@ -180,7 +188,8 @@ TEST(Startup, TwoDesksExchangeALineAndTheAdministratorsQuitOrder) {
     waitFor([&] {
         other.window->sendToServer(QStringLiteral("If_on_line"));
         return other.window->messagingWindow().receivedLines().contains(
-            QStringLiteral("【") + admin.window->session().user.name + QStringLiteral("】说：各位同事，明天谁上早班？"));
+            QStringLiteral("【") + admin.window->session().user.name +
+            QStringLiteral("】说：各位同事，明天谁上早班？"));
     });
     EXPECT_TRUE(other.window->messagingWindow().receivedLines().join(u'|').contains(u"明天谁上早班"));
 
@@ -199,8 +208,10 @@ TEST(Startup, TwoDesksExchangeALineAndTheAdministratorsQuitOrder) {
     log.setCommandText(QStringLiteral("select 退出时间 from 操作记录"));
     log.open(admin.server());
     ASSERT_GE(log.recordCount(), 1);
-    for (log.first(); !log.eof(); log.next()) EXPECT_FALSE(log.text(QStringLiteral("退出时间")).contains(u"正操作中"));
-    for (int i = 0; i < 6; ++i) admin.window->sendToServer(QStringLiteral("If_on_line"));
+    for (log.first(); !log.eof(); log.next())
+        EXPECT_FALSE(log.text(QStringLiteral("退出时间")).contains(u"正操作中"));
+    for (int i = 0; i < 6; ++i)
+        admin.window->sendToServer(QStringLiteral("If_on_line"));
     EXPECT_EQ(admin.endedWith, -1);  // the sender survives its own order
 }
 

@@ -100,11 +100,11 @@ wire::DataSet parameterRow(const QList<std::pair<QString, QVariant>>& cells, wir
 
 TEST(SystemParameters, LoadsTheRowAndTreatsAnyOtherDecimalsAsZero) {
     const auto loaded = SystemParameters::fromRow(parameterRow({{QStringLiteral("可预售天数"), 20},
-                                                                 {QStringLiteral("小数位"), 2},
-                                                                 {QStringLiteral("停止售票"), 5},
-                                                                 {QStringLiteral("加收费用"), qint64(20000)},
-                                                                 {QStringLiteral("扣减费用"), qint64(5000)}},
-                                                                wire::FieldType::Money));
+                                                                {QStringLiteral("小数位"), 2},
+                                                                {QStringLiteral("停止售票"), 5},
+                                                                {QStringLiteral("加收费用"), qint64(20000)},
+                                                                {QStringLiteral("扣减费用"), qint64(5000)}},
+                                                               wire::FieldType::Money));
     EXPECT_EQ(loaded.daysAheadOnSale, 20);
     EXPECT_EQ(loaded.fareDecimals, 0);
     EXPECT_EQ(loaded.saleStopMinutes, 5);
@@ -113,7 +113,8 @@ TEST(SystemParameters, LoadsTheRowAndTreatsAnyOtherDecimalsAsZero) {
     EXPECT_EQ(loaded.refundPercent, 100);
     EXPECT_EQ(loaded.halfFarePercent, 50);  // absent column keeps its first-start value
 
-    const auto decimalOne = SystemParameters::fromRow(parameterRow({{QStringLiteral("小数位"), 1}}, wire::FieldType::Money));
+    const auto decimalOne =
+        SystemParameters::fromRow(parameterRow({{QStringLiteral("小数位"), 1}}, wire::FieldType::Money));
     EXPECT_EQ(decimalOne.fareDecimals, 1);
     const auto moneyAsText = SystemParameters::fromRow(
         parameterRow({{QStringLiteral("加收费用"), QStringLiteral("1.5")}}, wire::FieldType::Text));

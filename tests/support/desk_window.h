@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "shell/grid_workspace.h"
-#include "shell/main_window.h"
 #include "shell/login_dialog.h"
+#include "shell/main_window.h"
 #include "shell/platform/machine.h"
 #include "shell/server_link.h"
 #include "shell/settings.h"

@@ -13,7 +13,7 @@ class AppServer;
 // `\call METHOD ARG...` prints whatever the method returns. A failure is thrown (ServerError from
 // the server, std::invalid_argument for a line that cannot be sent).
 class SqlConsole {
-public:
+  public:
     SqlConsole(AppServer& server, QTextStream& out) : server_(server), out_(out) {}
 
     void run(const QString& line);
@@ -21,7 +21,7 @@ public:
     // A statement that returns rows: a select that does not write them into a table.
     static bool isQuery(QStringView statement);
 
-private:
+  private:
     void runCall(QStringView command);
     void printResult(const QCborValue& result);
     void printRows(const wire::DataSet& data);

@@ -80,8 +80,8 @@ TEST(DemoOperators, OneAdministratorAndRightsForEveryOtherOperator) {
         EXPECT_FALSE(codes.contains(demoOperator.code));
         codes.insert(demoOperator.code);
         EXPECT_FALSE(demoOperator.password.isEmpty());
-        const QString rights =
-            db.value(QStringLiteral("select count(*) from 操作权限 where 操作员代号=") + sqlText(demoOperator.code));
+        const QString rights = db.value(QStringLiteral("select count(*) from 操作权限 where 操作员代号=") +
+                                        sqlText(demoOperator.code));
         if (demoOperator.role == "系统管理员") {
             ++administrators;
         } else {
