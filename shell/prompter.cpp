@@ -1,6 +1,7 @@
 #include "shell/prompter.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QMessageBox>
 
 #include "server_access/server_error.h"

@@ -1,5 +1,7 @@
 #include "shell/server_link.h"
 
+#include <QDebug>
+
 #include "common/format_stamp.h"
 #include "protocol/frame.h"
 #include "server_access/server_error.h"
@@ -141,7 +143,8 @@ void ServerLink::onConnected() {
     try {
         session_.connection.server->login(session_.user.code, session_.user.password);
         registerWithServer();
-    } catch (const ServerError&) {
+    } catch (const ServerError& error) {
+        qWarning().noquote() << "logging in again after a reconnection failed:" << error.message();
     }
 }
 
@@ -172,6 +175,7 @@ bool ServerLink::switchServer() {
     try {
         closeConnection();
     } catch (const ServerError&) {
+        // The old registration is gone either way; the next one is tried below.
     }
     QString notice = QStringLiteral("原“") +
                      ServerConnection::registrationLabel(session_.connection.registration) +
@@ -213,7 +217,9 @@ void ServerLink::alignClockToServer() {
             clockNoticeShown_ = true;
             notify_(kNoticeWarning, QStringLiteral("本机无权校准时钟，请管理员将本机时钟与服务器同步。"));
         }
-    } catch (const ServerError&) {
+    } catch (const ServerError& error) {
+        // The desk keeps its own clock until the next alignment.
+        qWarning().noquote() << "the server's clock could not be read:" << error.message();
     }
 }
 
