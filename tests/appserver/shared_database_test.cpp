@@ -31,10 +31,10 @@ QString pollUntil(WireClient& desk, Wanted wanted) {
     return reply;
 }
 
-// Two ticketd on one PostgreSQL database, one desk on each.
+// Two ticketd on one PostgreSQL database with the demo station, a seller's desk on each.
 class SharedDatabaseTest : public StationTest {
   protected:
-    SharedDatabaseTest() : StationTest(ServerFixture::Options{false, {}, ServerFixture::Engine::Postgres}) {}
+    SharedDatabaseTest() : StationTest(ServerFixture::Options{true, {}, ServerFixture::Engine::Postgres}) {}
 
     void SetUp() override {
         if (!testsRunOnPostgres())
@@ -45,11 +45,12 @@ class SharedDatabaseTest : public StationTest {
         other = std::make_unique<ServerFixture>(
             ServerFixture::Options{false, {}, ServerFixture::Engine::Postgres, server.postgresConninfo()});
         ASSERT_TRUE(other->started()) << other->failure().toStdString();
-        first = desk();
+        first = std::make_unique<WireClient>();
         second = std::make_unique<WireClient>();
-        ASSERT_TRUE(first);
+        ASSERT_TRUE(first->connectTo(server.host(), server.port()));
+        ASSERT_TRUE(first->login(QStringLiteral("1001"), QStringLiteral("1234")));
         ASSERT_TRUE(second->connectTo(other->host(), other->port()));
-        ASSERT_TRUE(second->login(ServerFixture::kAdminCode, ServerFixture::kAdminPassword));
+        ASSERT_TRUE(second->login(QStringLiteral("1002"), QStringLiteral("1234")));
     }
 
     std::unique_ptr<ServerFixture> other;
