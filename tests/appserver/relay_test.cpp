@@ -30,7 +30,7 @@ QString position(int index) {
 // Desks of the demo station's operators.
 class RelayTest : public StationTest {
   protected:
-    RelayTest() : StationTest(ServerFixture::Options{true, {}}) {}
+    RelayTest() : StationTest(ServerFixture::Options{.demo = true}) {}
 
     // The demo station's passwords: "admin" for 0000, "1234" for everybody else.
     std::unique_ptr<WireClient> deskOf(const QString& code) {

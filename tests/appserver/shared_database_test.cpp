@@ -1,7 +1,7 @@
-#include <QDeadlineTimer>
 #include <QStringList>
 
 #include "tests/appserver/station_test.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -21,13 +21,13 @@ bool unlock(WireClient& desk, const QString& key, int mode = 0) {
 // Polls until a reply satisfies `wanted` or the bound runs out; the last reply.
 template <typename Wanted>
 QString pollUntil(WireClient& desk, Wanted wanted) {
-    const QDeadlineTimer deadline(kCrossingBoundMs);
     QString reply;
-    while (!deadline.hasExpired()) {
-        reply = desk.relay(kPoll);
-        if (wanted(reply))
-            return reply;
-    }
+    WaitUntil(
+        [&] {
+            reply = desk.relay(kPoll);
+            return wanted(reply);
+        },
+        kCrossingBoundMs);
     return reply;
 }
 
@@ -76,11 +76,7 @@ TEST_F(SharedDatabaseTest, TwoServersNeverGrantTheSameLock) {
 
     // A server that goes away takes its locks with it.
     other->stop();
-    const QDeadlineTimer deadline(kCrossingBoundMs);
-    bool granted = false;
-    while (!granted && !deadline.hasExpired())
-        granted = lock(*first, key);
-    EXPECT_TRUE(granted);
+    EXPECT_TRUE(WaitUntil([&] { return lock(*first, key); }, kCrossingBoundMs));
 }
 
 TEST_F(SharedDatabaseTest, TheOnlineListAndMessagesCrossServers) {

@@ -8,9 +8,11 @@
 #include "route_network/master_record_forms.h"
 #include "route_network/network_modules.h"
 #include "route_network/trip_form.h"
+#include "shell/grid_workspace.h"
+#include "shell/main_window.h"
 #include "shell/menu_map.h"
-#include "tests/shell/logged_in_desk.h"
 #include "tests/support/desk_window.h"
+#include "tests/support/recording_prompter.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ void saveForm(const std::function<void()>& action, const QString& name) {
 }
 
 TEST(MasterDataScreenshots, DISABLED_FareGridFareFormBusFormTimetableAndTripForm) {
-    ServerFixture fixture(DemoStation());
+    ServerFixture fixture({.demo = true});
     ASSERT_TRUE(fixture.started());
     RecordingPrompter prompter;
     DeskWindow desk(fixture, prompter);

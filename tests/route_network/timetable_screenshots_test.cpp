@@ -13,7 +13,7 @@
 #include "route_network/open_stop_rule_dialog.h"
 #include "server_access/client_dataset.h"
 #include "server_access/schema_names.h"
-#include "tests/shell/logged_in_desk.h"
+#include "tests/support/logged_in_desk.h"
 
 namespace {
 
@@ -32,9 +32,7 @@ void save(QWidget& window, const QString& name) {
 }
 
 TEST(TimetableFormScreenshots, DISABLED_FestivalFaresRowEditorAndOpenStopRule) {
-    ServerFixture::Options demoStation;
-    demoStation.demo = true;
-    ServerFixture fixture(demoStation);
+    ServerFixture fixture({.demo = true});
     ASSERT_TRUE(fixture.started()) << fixture.failure().toStdString();
     LoggedInDesk desk(fixture, ServerFixture::kAdminCode, ServerFixture::kAdminPassword);
     ClientDataSet query(provider::Query);

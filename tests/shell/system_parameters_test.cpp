@@ -4,7 +4,7 @@
 
 #include "protocol/dataset.h"
 #include "server_access/schema_names.h"
-#include "tests/shell/logged_in_desk.h"
+#include "tests/support/logged_in_desk.h"
 #include "tests/support/qt_print.h"
 
 // A failure shows the parameters as the statements that would store them.

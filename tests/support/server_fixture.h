@@ -42,7 +42,7 @@ class ServerFixture {
     enum class Engine { FromEnvironment, Sqlite, Postgres };
     struct Options {
         bool demo = false;
-        QStringList extraArguments;  // e.g. --backup
+        QStringList extraArguments = {};  // e.g. --backup
         Engine engine = Engine::FromEnvironment;
         // On PostgreSQL: the database of another fixture, for a second server on it.
         QString sharedPostgres = {};
