@@ -32,8 +32,8 @@ class PostgresScratchDatabase {
 
 // A real ticketd for a test: started on a free loopback port with a database in a temporary
 // folder (or a fresh PostgreSQL database, see above), stopped (killed) when the fixture goes away.
-// Every server gets the administrator kAdminCode with kAdminPassword; `demo` also fills the demo
-// station, whose operators and passwords are those of schema::DemoOperators().
+// Every server gets the administrator kAdminCode with kAdminPassword unless told otherwise; `demo`
+// also fills the demo station, whose operators and passwords are those of schema::DemoOperators().
 class ServerFixture {
   public:
     static inline const QString kAdminCode = QStringLiteral("9999");
@@ -46,6 +46,7 @@ class ServerFixture {
         Engine engine = Engine::FromEnvironment;
         // On PostgreSQL: the database of another fixture, for a second server on it.
         QString sharedPostgres = {};
+        bool testAdministrator = true;
     };
 
     ServerFixture();
