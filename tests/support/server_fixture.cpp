@@ -123,6 +123,18 @@ void ServerFixture::stop() {
     port_ = 0;
 }
 
+int ServerFixture::terminate() {
+    if (!process_)
+        return -1;
+    process_->terminate();
+    const bool stopped = process_->waitForFinished(kStartTimeoutMs);
+    serverLog();
+    const int exitCode =
+        stopped && process_->exitStatus() == QProcess::NormalExit ? process_->exitCode() : -1;
+    stop();
+    return exitCode;
+}
+
 bool ServerFixture::start() {
     process_ = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -73,6 +73,9 @@ class ServerFixture {
     // Kills the server and starts it again on the same database (a new port).
     bool restart();
     void stop();
+    // Asks the server to stop (SIGTERM) and waits for it; its exit code, or -1 when it crashed or
+    // did not stop in time.
+    int terminate();
 
   private:
     bool start();
