@@ -37,10 +37,8 @@ std::optional<FrameReader::Frame> FrameReader::next() {
             QStringLiteral("frame of %1 bytes is larger than %2 bytes").arg(length).arg(maxFrameBytes_),
             true};
     }
-    if (static_cast<quint64>(buffer_.size()) < 4ull + length) {
-        buffer_.reserve(4 + static_cast<qsizetype>(length));
+    if (static_cast<quint64>(buffer_.size()) < 4ull + length)
         return std::nullopt;
-    }
     QCborParserError parseError;
     const QCborValue value =
         QCborValue::fromCbor(buffer_.constData() + 4, static_cast<qsizetype>(length), &parseError);

@@ -16,8 +16,7 @@ QByteArray encodeFrame(const QCborMap& message);
 
 // Collects bytes as they arrive and hands out whole frames. A frame that is too large or does not
 // hold a CBOR map is reported as an error and skipped, so the stream stays in step and the
-// connection stays usable; the length is never trusted beyond the limit, and a frame within it
-// is buffered in one allocation of its announced size.
+// connection stays usable; the length is never trusted: room grows with the bytes that arrive.
 class FrameReader {
   public:
     explicit FrameReader(quint32 maxFrameBytes = kMaxFrameBytes) : maxFrameBytes_(maxFrameBytes) {}

@@ -110,9 +110,9 @@ TEST_F(LocksTest, AKeyIsFreeOnlyOnceItsGroupIsCommitted) {
         GTEST_SKIP() << "runs on PostgreSQL";
     constexpr qint64 kCommitGate = 742017;
     const auto gate = database();
-    gate->execute(QStringLiteral(
-        "CREATE FUNCTION test_commit_gate() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-        "PERFORM pg_advisory_xact_lock(742017); RETURN NULL; END $$"));
+    gate->execute(
+        QStringLiteral("CREATE FUNCTION test_commit_gate() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                       "PERFORM pg_advisory_xact_lock(742017); RETURN NULL; END $$"));
     gate->execute(QStringLiteral(
         "CREATE CONSTRAINT TRIGGER test_commit_gate AFTER INSERT ON 已售车票 DEFERRABLE INITIALLY DEFERRED "
         "FOR EACH ROW EXECUTE FUNCTION test_commit_gate()"));
@@ -125,8 +125,7 @@ TEST_F(LocksTest, AKeyIsFreeOnlyOnceItsGroupIsCommitted) {
     ASSERT_EQ(seller->execute(insertTicket(QStringLiteral("080507800301"), QStringLiteral("01"))), 1);
     seller->sendRaw(wire::encodeFrame(wire::Request{77, QStringLiteral("unlock"), {0, kKey}}.toCbor()));
     const auto commitWaits = [&] {
-        return gate
-                   ->execute(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND "
+        return gate->execute(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND "
                                             "objid = $1::bigint AND NOT granted"),
                              {kCommitGate})
                    .rows.at(0)
