@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-std::optional<LoginGate::Clock::time_point> LoginGate::admit(const QString& address, const QString& code,
-                                                             Clock::time_point now) {
+std::optional<LoginGate::Attempt> LoginGate::admit(const QString& address, const QString& code,
+                                                   Clock::time_point now) {
     std::lock_guard guard(mutex_);
     forgetOld(byAddress_, now);
     forgetOld(byCode_, now);
@@ -13,7 +13,7 @@ std::optional<LoginGate::Clock::time_point> LoginGate::admit(const QString& addr
     Clock::time_point turn = now;
     for (const auto& [table, key] : std::as_const(keys)) {
         const auto found = table->constFind(key);
-        if (found != table->cend() && found->count >= options_.freeFailures)
+        if (found != table->cend() && found->failures >= options_.freeFailures)
             turn = std::max(turn, found->nextTurn);
     }
     if (turn - now > options_.longestWait)
@@ -24,21 +24,42 @@ std::optional<LoginGate::Clock::time_point> LoginGate::admit(const QString& addr
             // Beyond this many the table does not grow: a newcomer is still bounded by the hash places.
             if (table->size() >= kMaxRemembered)
                 continue;
-            found = table->insert(key, Attempts{0, now, now});
+            found = table->insert(key, Attempts{0, 0, now, now});
         }
-        ++found->count;
+        ++found->pending;
         found->last = now;
-        found->nextTurn = std::max(found->nextTurn, turn + delayAfter(found->count));
+        if (found->failures >= options_.freeFailures)
+            found->nextTurn = turn + delayAfter(found->failures + found->pending);
     }
-    return turn;
+    return Attempt(*this, address, code, turn);
 }
 
-void LoginGate::recordSuccess(const QString& address, const QString& code) {
+LoginGate::Attempt::~Attempt() {
+    if (gate_)
+        gate_->finish(*this, false);
+}
+
+void LoginGate::Attempt::succeeded() {
+    if (gate_)
+        std::exchange(gate_, nullptr)->finish(*this, true);
+}
+
+void LoginGate::finish(const Attempt& attempt, bool success) {
     std::lock_guard guard(mutex_);
-    const auto found = byAddress_.find(address);
-    if (found != byAddress_.end() && found->count > 0)
-        --found->count;
-    byCode_.remove(code);
+    for (auto* table : {&byAddress_, &byCode_}) {
+        const QString& key = table == &byAddress_ ? attempt.address_ : attempt.code_;
+        const auto found = table->find(key);
+        if (found == table->end())
+            continue;
+        found->pending = std::max(found->pending - 1, 0);
+        if (success)
+            continue;
+        ++found->failures;
+        found->last = std::max(found->last, attempt.turn_);
+        found->nextTurn = std::max(found->nextTurn, attempt.turn_ + delayAfter(found->failures));
+    }
+    if (success)
+        byCode_.remove(attempt.code_);
 }
 
 bool LoginGate::waitUntil(Clock::time_point time) {
@@ -84,6 +105,7 @@ LoginGate::Clock::duration LoginGate::delayAfter(int attempts) const {
 
 void LoginGate::forgetOld(QHash<QString, Attempts>& table, Clock::time_point now) {
     table.removeIf([&](const auto& entry) {
-        return now - entry.value().last > options_.forgetAfter && now >= entry.value().nextTurn;
+        return entry.value().pending == 0 && now - entry.value().last > options_.forgetAfter &&
+               now >= entry.value().nextTurn;
     });
 }

@@ -7,14 +7,16 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <utility>
 
-// Keeps password guessing slow, and cheap for the server. An attempt counts against its address and
-// its operator code as failed until it succeeds. Once either has a few of those, each further
-// attempt waits for a turn: turns are spaced by a delay that doubles with every attempt, so
+// Keeps password guessing slow, and cheap for the server. Once an address, or an operator code,
+// has failed a few logins, each further attempt from it waits for a turn: turns are spaced by a
+// delay that doubles with every failure and with every attempt still waiting or being checked, so
 // connections guessing side by side queue up just as one guessing in a row does, and an attempt
-// whose turn is too far off is refused at once. Failures are forgotten a while after the last one.
-// Apart from that only a few password hashes (each takes 19 MiB) are computed at once; a login that
-// finds no free place in time is refused.
+// whose turn is too far off is refused at once. Failures are forgotten a while after the last one;
+// a login that succeeds clears its operator code. Desks that log in at once without failing are
+// never held back. Apart from that only a few password hashes (each takes 19 MiB) are computed at
+// once; a login that finds no free place in time is refused.
 // Waiting holds no lock that other connections need; stop() ends every wait.
 class LoginGate {
   public:
@@ -32,14 +34,35 @@ class LoginGate {
     LoginGate() : LoginGate(Options{}) {}
     explicit LoginGate(Options options) : options_(options) {}
 
-    // The time at which an attempt for `code` from `address` may be checked, its turn now taken;
-    // nothing, and the attempt not counted, when that is more than the longest wait away. An empty
-    // code counts only against the address (the code names no operator).
-    std::optional<Clock::time_point> admit(const QString& address, const QString& code,
-                                           Clock::time_point now = Clock::now());
-    // The admitted attempt succeeded: it no longer counts against its address, and its code starts
-    // afresh.
-    void recordSuccess(const QString& address, const QString& code);
+    // One admitted login attempt: it counts as failed unless succeeded() is called.
+    class Attempt {
+      public:
+        Attempt(LoginGate& gate, QString address, QString code, Clock::time_point turn)
+            : gate_(&gate), address_(std::move(address)), code_(std::move(code)), turn_(turn) {}
+        Attempt(Attempt&& other) noexcept
+            : gate_(std::exchange(other.gate_, nullptr)),
+              address_(std::move(other.address_)),
+              code_(std::move(other.code_)),
+              turn_(other.turn_) {}
+        Attempt& operator=(Attempt&&) = delete;
+        ~Attempt();
+        // When the attempt may be checked.
+        Clock::time_point turn() const { return turn_; }
+        void succeeded();
+
+      private:
+        friend class LoginGate;
+        LoginGate* gate_;
+        QString address_;
+        QString code_;
+        Clock::time_point turn_;
+    };
+
+    // An attempt for `code` from `address`, its turn taken; nothing, and the attempt not counted,
+    // when its turn is more than the longest wait away. An empty code counts only against the
+    // address (the code names no operator).
+    std::optional<Attempt> admit(const QString& address, const QString& code,
+                                 Clock::time_point now = Clock::now());
 
     // False when the gate was stopped before the time came.
     bool waitUntil(Clock::time_point time);
@@ -62,7 +85,8 @@ class LoginGate {
 
   private:
     struct Attempts {
-        int count = 0;  // failed, or not yet known to have succeeded
+        int failures = 0;
+        int pending = 0;  // admitted, not yet known to have failed or succeeded
         Clock::time_point last;
         Clock::time_point nextTurn;
     };
@@ -70,6 +94,7 @@ class LoginGate {
 
     Clock::duration delayAfter(int attempts) const;
     void forgetOld(QHash<QString, Attempts>& table, Clock::time_point now);
+    void finish(const Attempt& attempt, bool success);
 
     const Options options_;
     std::mutex mutex_;

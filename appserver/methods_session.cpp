@@ -30,15 +30,15 @@ QCborValue login(const MethodCall& call) {
     engine::Connection& db = *call.session.db;
     const auto identity = operator_accounts::find(db, code);
     LoginGate& gate = call.server.logins;
-    const auto turn = gate.admit(address, identity ? code : QString());
-    if (!turn) {
+    auto attempt = gate.admit(address, identity ? code : QString());
+    if (!attempt) {
         call.server.log.write(QStringLiteral("%1 #%2 login refused for %3: too many failed attempts")
                                   .arg(call.session.peer)
                                   .arg(call.session.clientId)
                                   .arg(code));
         throw MethodError(wire::ErrorCode::LoginRefused, kTooManyAttempts);
     }
-    if (!gate.waitUntil(*turn))
+    if (!gate.waitUntil(attempt->turn()))
         throw MethodError(wire::ErrorCode::LoginRefused,
                           QStringLiteral("服务器正在停止 / the server is stopping"));
     bool accepted = false;
@@ -54,7 +54,7 @@ QCborValue login(const MethodCall& call) {
         throw MethodError(wire::ErrorCode::LoginRefused,
                           QStringLiteral("操作员代号或密码不正确 / unknown operator or wrong password"));
     }
-    gate.recordSuccess(address, code);
+    attempt->succeeded();
     call.session.identity = identity;
     call.server.log.write(
         QStringLiteral("%1 #%2 logged in as %3").arg(call.session.peer).arg(call.session.clientId).arg(code));

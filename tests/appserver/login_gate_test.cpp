@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "appserver/login_gate.h"
 
 namespace {
@@ -10,47 +13,64 @@ using Clock = LoginGate::Clock;
 const Clock::time_point kStart{};
 const QString kDesk = QStringLiteral("10.0.0.7");
 const QString kCode = QStringLiteral("1001");
-
 constexpr Clock::duration kRefused = Clock::duration::max();
 
-// The wait before each of a run of attempts, all failing, from one address for one code; each
-// attempt arrives `spacing` after the previous one.
-std::vector<Clock::duration> waitsOfFailingRun(LoginGate& gate, int attempts, Clock::duration spacing) {
+// The waits of a run of failing attempts from one address for one code: first `inARow` attempts,
+// each sent as soon as the one before has failed, then `sideBySide` attempts sent at once.
+std::vector<Clock::duration> waitsOfGuessing(LoginGate& gate, int inARow, int sideBySide) {
     std::vector<Clock::duration> waits;
     Clock::time_point now = kStart;
-    for (int i = 0; i < attempts; ++i, now += spacing) {
-        const auto turn = gate.admit(kDesk, kCode, now);
-        waits.push_back(turn ? *turn - now : kRefused);
+    for (int i = 0; i < inARow; ++i) {
+        const auto attempt = gate.admit(kDesk, kCode, now);
+        waits.push_back(attempt ? attempt->turn() - now : kRefused);
+        if (attempt)
+            now = attempt->turn();
+    }
+    std::vector<LoginGate::Attempt> waiting;
+    for (int i = 0; i < sideBySide; ++i) {
+        auto attempt = gate.admit(kDesk, kCode, now);
+        waits.push_back(attempt ? attempt->turn() - now : kRefused);
+        if (attempt)
+            waiting.push_back(std::move(*attempt));
     }
     return waits;
 }
 
-TEST(LoginGate, AttemptsPastTheFreeOnesQueueForTurnsThatDoubleApart) {
+TEST(LoginGate, AttemptsPastTheFreeFailuresQueueForTurnsThatDoubleApart) {
     const struct {
         const char* what;
-        Clock::duration spacing;
+        int inARow;
+        int sideBySide;
         std::vector<Clock::duration> waits;
     } runs[] = {
-        {"side by side", 0s, {0s, 0s, 0s, 500ms, 1500ms, 3500ms, 7500ms, 15500ms, kRefused, kRefused}},
-        {"every half second", 500ms, {0s, 0s, 0s, 0s, 500ms, 2000ms, 5500ms, 13000ms, 28500ms}},
-        {"slower than the delays", 20s, {0s, 0s, 0s, 0s, 0s, 0s, 0s, 0s}},
+        {"in a row", 10, 0, {0s, 0s, 0s, 500ms, 1s, 2s, 4s, 8s, 16s, 16s}},
+        {"side by side after three failures",
+         3,
+         7,
+         {0s, 0s, 0s, 500ms, 1500ms, 3500ms, 7500ms, 15500ms, kRefused, kRefused}},
+        {"side by side without a failure", 0, 8, {0s, 0s, 0s, 0s, 0s, 0s, 0s, 0s}},
     };
     for (const auto& run : runs) {
         LoginGate gate;
-        EXPECT_EQ(waitsOfFailingRun(gate, static_cast<int>(run.waits.size()), run.spacing), run.waits)
-            << run.what;
+        EXPECT_EQ(waitsOfGuessing(gate, run.inARow, run.sideBySide), run.waits) << run.what;
     }
 }
 
 TEST(LoginGate, TheLongestDelayBoundsEachStepAndRefusedAttemptsAreNotCounted) {
     LoginGate gate(LoginGate::Options{1, 1s, 2s, 5s, std::chrono::minutes(15), 4, 0ms});
-    EXPECT_EQ(gate.admit(kDesk, kCode, kStart), kStart);
-    EXPECT_EQ(gate.admit(kDesk, kCode, kStart), kStart + 1s);
-    EXPECT_EQ(gate.admit(kDesk, kCode, kStart), kStart + 3s);
-    EXPECT_EQ(gate.admit(kDesk, kCode, kStart), kStart + 5s);
+    gate.admit(kDesk, kCode, kStart);
+    std::vector<LoginGate::Attempt> waiting;
+    for (const auto turn : {kStart + 1s, kStart + 3s, kStart + 5s}) {
+        auto attempt = gate.admit(kDesk, kCode, kStart);
+        ASSERT_TRUE(attempt);
+        EXPECT_EQ(attempt->turn(), turn);
+        waiting.push_back(std::move(*attempt));
+    }
     EXPECT_FALSE(gate.admit(kDesk, kCode, kStart)) << "7 s away";
     EXPECT_FALSE(gate.admit(kDesk, kCode, kStart));
-    EXPECT_EQ(gate.admit(kDesk, kCode, kStart + 2s), kStart + 7s) << "the refused ones took no turn";
+    const auto next = gate.admit(kDesk, kCode, kStart + 2s);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->turn(), kStart + 7s) << "the refused ones took no turn";
 }
 
 TEST(LoginGate, AddressesAndCodesAreCountedApartAndForgotten) {
@@ -59,27 +79,32 @@ TEST(LoginGate, AddressesAndCodesAreCountedApartAndForgotten) {
     const QString otherCode = QStringLiteral("1002");
     for (int i = 0; i < 4; ++i)
         gate.admit(kDesk, kCode, kStart);
-
-    EXPECT_GT(*gate.admit(kDesk, otherCode, kStart), kStart) << "the address is held back for any code";
-    EXPECT_GT(*gate.admit(otherDesk, kCode, kStart), kStart) << "the code is held back from any address";
-    EXPECT_EQ(gate.admit(otherDesk, otherCode, kStart), kStart);
-    EXPECT_EQ(gate.admit(otherDesk, QString(), kStart), kStart) << "an unknown code counts for the address";
+    const auto turnOf = [&](const QString& address, const QString& code, Clock::time_point now) {
+        return gate.admit(address, code, now)->turn();
+    };
+    EXPECT_GT(turnOf(kDesk, otherCode, kStart), kStart) << "the address is held back for any code";
+    EXPECT_GT(turnOf(otherDesk, kCode, kStart), kStart) << "the code is held back from any address";
+    EXPECT_EQ(turnOf(otherDesk, otherCode, kStart), kStart);
+    EXPECT_EQ(turnOf(otherDesk, QString(), kStart), kStart) << "an unknown code counts for the address";
 
     const auto later = kStart + std::chrono::minutes(16);
-    EXPECT_EQ(gate.admit(kDesk, kCode, later), later) << "failures long past are forgotten";
+    EXPECT_EQ(turnOf(kDesk, kCode, later), later) << "failures long past are forgotten";
 }
 
-TEST(LoginGate, ASuccessClearsItsCodeAndTakesItsAttemptOffTheAddress) {
+TEST(LoginGate, ASuccessClearsItsCodeButNotTheFailuresOfItsAddress) {
     LoginGate gate;
     for (int i = 0; i < 2; ++i)
         gate.admit(kDesk, kCode, kStart);
     for (int i = 0; i < 10; ++i) {
-        ASSERT_EQ(gate.admit(kDesk, kCode, kStart), kStart) << "desks that log in are never held back";
-        gate.recordSuccess(kDesk, kCode);
+        auto attempt = gate.admit(kDesk, kCode, kStart);
+        ASSERT_EQ(attempt->turn(), kStart) << "desks that log in are never held back";
+        attempt->succeeded();
     }
     gate.admit(kDesk, QStringLiteral("1002"), kStart);
-    EXPECT_GT(*gate.admit(kDesk, QStringLiteral("1003"), kStart), kStart)
-        << "the two failures before stay counted against the address";
+    EXPECT_GT(gate.admit(kDesk, QStringLiteral("1003"), kStart)->turn(), kStart)
+        << "the address has failed three times";
+    EXPECT_EQ(gate.admit(QStringLiteral("10.0.0.8"), kCode, kStart)->turn(), kStart)
+        << "the code's failures went with its success";
 }
 
 TEST(LoginGate, OnlySoManyHashesAtOnceAndStopEndsEveryWait) {
@@ -97,10 +122,10 @@ TEST(LoginGate, OnlySoManyHashesAtOnceAndStopEndsEveryWait) {
 
     for (int i = 0; i < 4; ++i)
         gate.admit(kDesk, kCode);
-    const auto turn = gate.admit(kDesk, kCode);
-    ASSERT_TRUE(turn);
+    const auto attempt = gate.admit(kDesk, kCode);
+    ASSERT_TRUE(attempt);
     gate.stop();
-    EXPECT_FALSE(gate.waitUntil(*turn));
+    EXPECT_FALSE(gate.waitUntil(attempt->turn()));
     EXPECT_FALSE(gate.takeHashSlot());
 }
 

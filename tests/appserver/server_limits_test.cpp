@@ -177,6 +177,23 @@ TEST_F(StatementLimitTest, AResultOverTheRowLimitIsRefused) {
     EXPECT_EQ(ten->rows.size(), 10);
 }
 
+class OutOfMemoryTest : public StationTest {
+  protected:
+    OutOfMemoryTest() : StationTest(ServerFixture::Options{false, {}, {}, {}, qint64(1200) << 20}) {}
+};
+
+TEST_F(OutOfMemoryTest, ARequestThatNeedsTooMuchMemoryIsAnsweredAndTheServerGoesOn) {
+    auto desk = this->desk();
+    ASSERT_TRUE(desk);
+    // 450 MB of one value, held by the engine, as a cell and as the reply: more than the server has.
+    const QString huge = server.onPostgres() ? QStringLiteral("select repeat('x', 450000000) as v")
+                                             : QStringLiteral("select zeroblob(450000000) as v");
+    const wire::Reply refused = desk->call(QStringLiteral("Open"), {QStringLiteral("QueryPV"), huge});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.error.contains(QStringLiteral("out of memory"))) << refused.error.toStdString();
+    EXPECT_EQ(ticketCount(*desk), 0) << "the same desk goes on";
+}
+
 class HungUpDeskTest : public StationTest {
   protected:
     HungUpDeskTest()

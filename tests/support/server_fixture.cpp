@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 
 #include <libpq-fe.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -140,6 +141,12 @@ bool ServerFixture::start() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TICKETD_ADMIN_PASSWORD"), kAdminPassword);
     process_->setProcessEnvironment(environment);
+    if (const qint64 bytes = options_.addressSpaceBytes) {
+        process_->setChildProcessModifier([bytes] {
+            const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+            setrlimit(RLIMIT_AS, &limit);
+        });
+    }
     QStringList arguments{onPostgres_ ? QStringLiteral("--pg") : QStringLiteral("--db"),
                           onPostgres_ ? postgresConninfo() : databasePath(),
                           QStringLiteral("--port"),

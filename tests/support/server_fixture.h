@@ -46,6 +46,8 @@ class ServerFixture {
         Engine engine = Engine::FromEnvironment;
         // On PostgreSQL: the database of another fixture, for a second server on it.
         QString sharedPostgres = {};
+        // When set, the server runs with this much address space (RLIMIT_AS), to run out of memory.
+        qint64 addressSpaceBytes = 0;
     };
 
     ServerFixture();
