@@ -15,11 +15,19 @@ class QTcpSocket;
 class ClientSession : public QObject {
     Q_OBJECT
   public:
+    // Before login a desk sends its handshake texts and Login: a few hundred bytes.
+    static constexpr quint32 kMaxFrameBytesBeforeLogin = 4 * 1024;
+    // After it the largest requests are ApplyUpdates of a whole master table and ExecBatch groups,
+    // well under a MiB; 16 MiB leaves them ample room and bounds what one desk makes the server hold.
+    static constexpr quint32 kMaxFrameBytes = 16 * 1024 * 1024;
+
     ClientSession(qintptr socketDescriptor, quint64 clientId, ServerContext& server);
     ~ClientSession() override;
 
   public slots:
     void start();
+    // The server is stopping: rolls back what the desk left open, hangs up and finishes.
+    void stop();
 
   signals:
     void finished();
@@ -27,16 +35,22 @@ class ClientSession : public QObject {
   private:
     void readFrames();
     void answer(const wire::FrameReader::Frame& frame);
+    wire::Reply run(const wire::Request& request);
     void send(const wire::Reply& reply);
-    void armLeaseTimer();
-    void expireLease();
+    // Answers with the error, then closes the connection without reading another byte.
+    void hangUp(wire::ErrorCode code, const QString& error);
+    void armLockTimer();
+    void expireLock();
+    void end();
     void close();
 
     const qintptr socketDescriptor_;
     ServerContext& server_;
     SessionState state_;
     QTcpSocket* socket_ = nullptr;
-    wire::FrameReader reader_;
-    QTimer leaseTimer_;
+    wire::FrameReader reader_{kMaxFrameBytesBeforeLogin};
+    QTimer lockTimer_;
+    bool hangingUp_ = false;
+    bool ended_ = false;
     bool closed_ = false;
 };

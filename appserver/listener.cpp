@@ -11,7 +11,7 @@ Listener::Listener(ServerContext& server, int maxConnections, QObject* parent)
     : QTcpServer(parent), server_(server), maxConnections_(maxConnections) {}
 
 void Listener::incomingConnection(qintptr socketDescriptor) {
-    if (activeSessions_ >= maxConnections_) {
+    if (stopping_ || sessions_.size() >= maxConnections_) {
         refuse(socketDescriptor);
         return;
     }
@@ -21,12 +21,27 @@ void Listener::incomingConnection(qintptr socketDescriptor) {
     connect(thread, &QThread::started, session, &ClientSession::start);
     connect(session, &ClientSession::finished, thread, &QThread::quit);
     connect(thread, &QThread::finished, session, &QObject::deleteLater);
-    connect(thread, &QThread::finished, this, [this, thread] {
-        --activeSessions_;
+    connect(thread, &QThread::finished, this, [this, thread, session] {
+        sessions_.remove(session);
         thread->deleteLater();
+        if (stopping_ && sessions_.isEmpty())
+            emit stopped();
     });
-    ++activeSessions_;
+    sessions_.insert(session);
     thread->start();
+}
+
+void Listener::stopServing() {
+    if (stopping_)
+        return;
+    stopping_ = true;
+    close();
+    server_.statements.stopAll();
+    server_.logins.stop();
+    for (ClientSession* session : std::as_const(sessions_))
+        QMetaObject::invokeMethod(session, &ClientSession::stop, Qt::QueuedConnection);
+    if (sessions_.isEmpty())
+        emit stopped();
 }
 
 void Listener::refuse(qintptr socketDescriptor) {
@@ -35,10 +50,12 @@ void Listener::refuse(qintptr socketDescriptor) {
         return;
     server_.log.write(QStringLiteral("%1 refused: %2 connections are open")
                           .arg(socket.peerAddress().toString())
-                          .arg(activeSessions_));
+                          .arg(sessions_.size()));
     socket.write(wire::encodeFrame(
         wire::Reply::failure(0, wire::ErrorCode::Internal,
-                             QStringLiteral("服务器连接已满 / the server has no room for another connection"))
+                             stopping_ ? QStringLiteral("服务器正在停止 / the server is stopping")
+                                       : QStringLiteral("服务器连接已满 / the server has no room for another "
+                                                        "connection"))
             .toCbor()));
     socket.waitForBytesWritten(1000);
     socket.disconnectFromHost();

@@ -17,21 +17,23 @@ qint64 keyNumber(const QString& key) {
 
 }  // namespace
 
-LockedGroup::LockedGroup(LockTable& locks, engine::Connection& db, quint64 owner)
-    : locks_(locks), db_(db), owner_(owner) {}
+LockedGroup::LockedGroup(LockTable& locks, engine::Connection& db, quint64 owner,
+                         std::chrono::milliseconds idleLimit)
+    : locks_(locks), db_(db), owner_(owner), idleLimit_(idleLimit) {}
 
 LockedGroup::~LockedGroup() {
     abandon();
 }
 
-bool LockedGroup::lock(LockTable::Mode mode, const QString& key, LockTable::Clock::time_point now) {
+bool LockedGroup::lock(LockTable::Mode mode, const QString& key, Clock::time_point now) {
     expireIfDue(now);
-    if (expired_)
+    if (!expiry_.isEmpty())
         return false;
-    const bool heldAlready = held_.contains(Slot{mode, key});
+    const Slot slot{mode, key};
+    const bool heldAlready = held_.contains(slot) || unlocked_.contains(slot);
     if (!locks_.tryLock(owner_, mode, key, now))
         return false;
-    if (!heldAlready && !lockAcrossServers(Slot{mode, key})) {
+    if (!heldAlready && !lockAcrossServers(slot)) {
         locks_.unlock(owner_, mode, key);
         return false;
     }
@@ -40,36 +42,33 @@ bool LockedGroup::lock(LockTable::Mode mode, const QString& key, LockTable::Cloc
             db_.beginImmediate();
         } catch (const engine::StatementError&) {
             locks_.unlock(owner_, mode, key);
-            releaseAcrossServers(Slot{mode, key});
+            releaseAcrossServers(slot);
             return false;
         }
         leaseEnd_ = now + locks_.lease();
         failure_.clear();
     }
-    held_.insert(Slot{mode, key});
+    unlocked_.remove(slot);
+    held_.insert(slot);
+    lastHeard_ = now;
     return true;
 }
 
 LockedGroup::UnlockOutcome LockedGroup::unlock(LockTable::Mode mode, const QString& key) {
     expireIfDue();
-    if (expired_) {
-        expired_ = false;
-        return UnlockOutcome{
-            true, QStringLiteral(
-                      "the lock was held longer than its lease of %1 ms; its statements were rolled back")
-                      .arg(locks_.lease().count())};
-    }
-    if (!held_.remove(Slot{mode, key}))
+    if (!expiry_.isEmpty())
+        return UnlockOutcome{true, std::exchange(expiry_, {})};
+    const Slot slot{mode, key};
+    if (!held_.remove(slot))
         return UnlockOutcome{};
-    locks_.unlock(owner_, mode, key);
-    releaseAcrossServers(Slot{mode, key});
+    unlocked_.insert(slot);
     if (!held_.isEmpty())
         return UnlockOutcome{true, {}};
     const QString failure = failure_;
     try {
         finish(failure.isEmpty());
     } catch (const engine::StatementError& error) {
-        db_.rollback();
+        abandon();
         return UnlockOutcome{
             true, QStringLiteral("the locked group could not be committed (%1); it was rolled back")
                       .arg(QString::fromUtf8(error.what()))};
@@ -83,12 +82,8 @@ LockedGroup::UnlockOutcome LockedGroup::unlock(LockTable::Mode mode, const QStri
 }
 
 QString LockedGroup::refusal() const {
-    if (expired_) {
-        return QStringLiteral(
-                   "the lock was held longer than its lease of %1 ms and its statements were rolled back; "
-                   "unlock first")
-            .arg(locks_.lease().count());
-    }
+    if (!expiry_.isEmpty())
+        return expiry_ + QStringLiteral("; unlock first");
     if (!failure_.isEmpty()) {
         return QStringLiteral(
                    "an earlier statement of this locked group failed (%1); unlock rolls the group back")
@@ -102,32 +97,46 @@ void LockedGroup::noteFailure(const QString& error) {
         failure_ = error;
 }
 
-bool LockedGroup::expireIfDue(LockTable::Clock::time_point now) {
-    if (!active() || !leaseEnd_ || now < *leaseEnd_)
+void LockedGroup::touch(Clock::time_point now) {
+    lastHeard_ = now;
+}
+
+std::optional<LockedGroup::Clock::time_point> LockedGroup::deadline() const {
+    if (!active() || !leaseEnd_)
+        return std::nullopt;
+    return std::min(*leaseEnd_, lastHeard_ + idleLimit_);
+}
+
+bool LockedGroup::expireIfDue(Clock::time_point now) {
+    const auto due = deadline();
+    if (!due || now < *due)
         return false;
+    const QString reason =
+        now >= *leaseEnd_
+            ? QStringLiteral(
+                  "the lock was held longer than its lease of %1 ms; its statements were rolled back")
+                  .arg(locks_.lease().count())
+            : QStringLiteral(
+                  "the desk sent nothing for %1 ms while it held the lock; its statements were "
+                  "rolled back and the lock freed")
+                  .arg(idleLimit_.count());
     abandon();
-    expired_ = true;
+    expiry_ = reason;
     return true;
 }
 
 void LockedGroup::abandon() {
-    if (!active())
+    if (held_.isEmpty() && unlocked_.isEmpty())
         return;
-    for (const Slot& slot : std::as_const(held_)) {
-        locks_.unlock(owner_, slot.mode, slot.key);
-        releaseAcrossServers(slot);
-    }
-    held_.clear();
     try {
         finish(false);
     } catch (const engine::StatementError&) {
-        // The connection is failing as well; SQLite drops the transaction with the handle.
+        // The connection is failing as well: the engine drops the transaction with it.
+        releaseAll();
     }
 }
 
 void LockedGroup::finish(bool commit) {
-    leaseEnd_.reset();
-    failure_.clear();
     if (db_.inTransaction()) {
         if (commit) {
             db_.commit();
@@ -135,7 +144,19 @@ void LockedGroup::finish(bool commit) {
             db_.rollback();
         }
     }
-    releaseDeferred();
+    releaseAll();
+}
+
+void LockedGroup::releaseAll() {
+    held_.unite(unlocked_);
+    for (const Slot& slot : std::as_const(held_)) {
+        locks_.unlock(owner_, slot.mode, slot.key);
+        releaseAcrossServers(slot);
+    }
+    held_.clear();
+    unlocked_.clear();
+    leaseEnd_.reset();
+    failure_.clear();
 }
 
 bool LockedGroup::lockAcrossServers(const Slot& slot) {
@@ -158,17 +179,6 @@ void LockedGroup::releaseAcrossServers(const Slot& slot) {
     if (slot.mode == LockTable::Mode::Record)
         holds.append({keyNumber(slot.key), false});
     for (const auto& [key, shared] : holds) {
-        try {
-            db_.releaseAcrossServers(key, shared);
-        } catch (const engine::StatementError&) {
-            deferredReleases_.append({key, shared});
-        }
-    }
-}
-
-void LockedGroup::releaseDeferred() {
-    const auto pending = std::exchange(deferredReleases_, {});
-    for (const auto& [key, shared] : pending) {
         try {
             db_.releaseAcrossServers(key, shared);
         } catch (const engine::StatementError&) {

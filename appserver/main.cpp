@@ -16,6 +16,7 @@
 #include "appserver/relay.h"
 #include "appserver/schema/catalogue.h"
 #include "appserver/server_options.h"
+#include "appserver/stop_signals.h"
 #include "appserver/terminal_password.h"
 
 namespace {
@@ -124,8 +125,26 @@ int main(int argc, char* argv[]) {
     LockTable locks{std::chrono::seconds(options.lockLeaseSeconds)};
     // Desks reload the timetable they show once it has turned to the new day.
     DayChangeWatch dayChange([&relay] { relay.announce(QStringLiteral("Refleshdb_stabus")); });
-    ServerContext context{engine, translation, relay, locks, log, dayChange};
+    StatementWatch statements;
+    LoginGate logins;
+    ServerContext context{engine,
+                          translation,
+                          relay,
+                          locks,
+                          log,
+                          dayChange,
+                          statements,
+                          logins,
+                          SessionLimits{std::chrono::seconds(options.lockIdleSeconds), options.rowLimit,
+                                        std::chrono::seconds(options.statementTimeoutSeconds)}};
     Listener listener(context, options.maxConnections);
+    // SIGTERM and SIGINT: no new desks, open groups rolled back, running statements stopped, exit 0.
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::received, &listener, [&](int signalNumber) {
+        log.write(QStringLiteral("signal %1: stopping").arg(signalNumber));
+        listener.stopServing();
+    });
+    QObject::connect(&listener, &Listener::stopped, &application, &QCoreApplication::quit);
     if (!listener.listen(options.address, options.port)) {
         printError(QStringLiteral("cannot listen on %1:%2: %3")
                        .arg(options.address.toString())

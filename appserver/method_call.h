@@ -25,6 +25,10 @@ struct MethodCall {
     void expectCount(qsizetype count) const;
 };
 
+// The answer to a request that needed more memory than the server could get; the server goes on.
+inline const QString kOutOfMemoryMessage =
+    QStringLiteral("服务器内存不足，请求未完成 / the server ran out of memory for this request");
+
 class MethodError : public std::runtime_error {
   public:
     MethodError(wire::ErrorCode code, const QString& message)

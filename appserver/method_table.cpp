@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <new>
+
 #include "appserver/methods.h"
 #include "protocol/method_names.h"
 
@@ -84,6 +86,10 @@ wire::Reply dispatchRequest(const wire::Request& request, SessionState& session,
     } catch (const engine::StatementError& error) {
         return wire::Reply::failure(request.id, wire::ErrorCode::StatementFailed,
                                     QString::fromUtf8(error.what()));
+    } catch (const std::bad_alloc&) {
+        if (session.group)
+            session.group->noteFailure(kOutOfMemoryMessage);
+        return wire::Reply::failure(request.id, wire::ErrorCode::Internal, kOutOfMemoryMessage);
     } catch (const std::exception& error) {
         return wire::Reply::failure(request.id, wire::ErrorCode::Internal, QString::fromUtf8(error.what()));
     }

@@ -7,13 +7,46 @@
 
 namespace methods {
 
+namespace {
+
+const QString kTooManyAttempts =
+    QStringLiteral("登录尝试过多，请稍后再试 / too many login attempts, try later");
+
+// A password hash needs one of the server's few places for it.
+LoginGate::HashSlot hashSlot(const MethodCall& call) {
+    auto slot = call.server.logins.takeHashSlot();
+    if (!slot)
+        throw MethodError(wire::ErrorCode::LoginRefused, kTooManyAttempts);
+    return std::move(*slot);
+}
+
+}  // namespace
+
 QCborValue login(const MethodCall& call) {
     call.expectCount(2);
     const QString code = call.text(0);
     const QString password = call.text(1);
+    const QString& address = call.session.peerAddress;
     engine::Connection& db = *call.session.db;
     const auto identity = operator_accounts::find(db, code);
-    if (!identity || !operator_accounts::checkPassword(db, code, password)) {
+    LoginGate& gate = call.server.logins;
+    auto attempt = gate.admit(address, identity ? code : QString());
+    if (!attempt) {
+        call.server.log.write(QStringLiteral("%1 #%2 login refused for %3: too many failed attempts")
+                                  .arg(call.session.peer)
+                                  .arg(call.session.clientId)
+                                  .arg(code));
+        throw MethodError(wire::ErrorCode::LoginRefused, kTooManyAttempts);
+    }
+    if (!gate.waitUntil(attempt->turn()))
+        throw MethodError(wire::ErrorCode::LoginRefused,
+                          QStringLiteral("服务器正在停止 / the server is stopping"));
+    bool accepted = false;
+    if (identity) {
+        const LoginGate::HashSlot slot = hashSlot(call);
+        accepted = operator_accounts::checkPassword(db, code, password);
+    }
+    if (!accepted) {
         call.server.log.write(QStringLiteral("%1 #%2 login refused for %3")
                                   .arg(call.session.peer)
                                   .arg(call.session.clientId)
@@ -21,6 +54,7 @@ QCborValue login(const MethodCall& call) {
         throw MethodError(wire::ErrorCode::LoginRefused,
                           QStringLiteral("操作员代号或密码不正确 / unknown operator or wrong password"));
     }
+    attempt->succeeded();
     call.session.identity = identity;
     call.server.log.write(
         QStringLiteral("%1 #%2 logged in as %3").arg(call.session.peer).arg(call.session.clientId).arg(code));
@@ -40,6 +74,7 @@ QCborValue operatorList(const MethodCall& call) {
 
 QCborValue checkPassword(const MethodCall& call) {
     call.expectCount(2);
+    const LoginGate::HashSlot slot = hashSlot(call);
     return operator_accounts::checkPassword(*call.session.db, call.text(0), call.text(1));
 }
 
@@ -53,6 +88,7 @@ QCborValue setPassword(const MethodCall& call) {
             QStringLiteral("只有系统管理员可以更改别人的密码 / only the administrator may set another "
                            "operator's password"));
     }
+    const LoginGate::HashSlot slot = hashSlot(call);
     if (!operator_accounts::setPassword(*call.session.db, code, call.text(1))) {
         throw MethodError(wire::ErrorCode::BadArguments,
                           QStringLiteral("没有这个操作员 / no operator %1").arg(code));

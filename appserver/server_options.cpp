@@ -5,7 +5,8 @@
 const char* const kServerUsage =
     "Usage: ticketd (--db FILE | --pg CONNINFO) [--port N] [--listen ADDR:PORT] [--demo] [--init-admin "
     "CODE]\n"
-    "               [--backup] [--quiet] [--max-connections N] [--day-change]\n"
+    "               [--backup] [--quiet] [--max-connections N] [--lock-lease SECONDS]\n"
+    "               [--lock-idle SECONDS] [--statement-timeout SECONDS] [--row-limit N] [--day-change]\n"
     "\n"
     "The application server of the bus-station ticketing system: owns the database, runs the\n"
     "statements that workstations send, keeps seat locks and relays messages between desks.\n"
@@ -23,6 +24,11 @@ const char* const kServerUsage =
     "  --quiet              no log lines on stderr\n"
     "  --max-connections N  refuse connections beyond N at once (default 128)\n"
     "  --lock-lease SECONDS roll back and free a seat lock held longer than this (default 30)\n"
+    "  --lock-idle SECONDS  roll back and free a seat lock whose desk sends nothing for this long\n"
+    "                       (default 5)\n"
+    "  --statement-timeout SECONDS\n"
+    "                       stop a statement that runs longer than this (default 30)\n"
+    "  --row-limit N        refuse results of more than N rows (default 200000)\n"
     "  --day-change         turn the timetable to today when that is still due, then exit\n"
     "  --help               show this text\n";
 
@@ -36,6 +42,14 @@ std::optional<quint16> portOf(const QString& text) {
     return static_cast<quint16>(port);
 }
 
+std::optional<qint64> positiveNumber(const QString& text) {
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok || number < 1)
+        return std::nullopt;
+    return number;
+}
+
 }  // namespace
 
 ParsedOptions parseServerOptions(const QStringList& arguments) {
@@ -46,11 +60,12 @@ ParsedOptions parseServerOptions(const QStringList& arguments) {
         const QString& name = arguments.at(i);
         if (name == QLatin1String("--help") || name == QLatin1String("-h"))
             return ParsedOptions{std::nullopt, {}, true};
-        const bool takesValue = name == QLatin1String("--db") || name == QLatin1String("--pg") ||
-                                name == QLatin1String("--port") || name == QLatin1String("--listen") ||
-                                name == QLatin1String("--init-admin") ||
-                                name == QLatin1String("--max-connections") ||
-                                name == QLatin1String("--lock-lease");
+        const bool takesValue =
+            name == QLatin1String("--db") || name == QLatin1String("--pg") ||
+            name == QLatin1String("--port") || name == QLatin1String("--listen") ||
+            name == QLatin1String("--init-admin") || name == QLatin1String("--max-connections") ||
+            name == QLatin1String("--lock-lease") || name == QLatin1String("--lock-idle") ||
+            name == QLatin1String("--statement-timeout") || name == QLatin1String("--row-limit");
         if (takesValue && i + 1 >= arguments.size())
             return failure(name + QStringLiteral(" needs a value"));
         const QString value = takesValue ? arguments.at(++i) : QString();
@@ -90,6 +105,21 @@ ParsedOptions parseServerOptions(const QStringList& arguments) {
             options.lockLeaseSeconds = value.toInt(&ok);
             if (!ok || options.lockLeaseSeconds < 1)
                 return failure(QStringLiteral("--lock-lease needs a positive number"));
+        } else if (name == QLatin1String("--lock-idle")) {
+            const auto seconds = positiveNumber(value);
+            if (!seconds)
+                return failure(QStringLiteral("--lock-idle needs a positive number"));
+            options.lockIdleSeconds = static_cast<int>(*seconds);
+        } else if (name == QLatin1String("--statement-timeout")) {
+            const auto seconds = positiveNumber(value);
+            if (!seconds)
+                return failure(QStringLiteral("--statement-timeout needs a positive number"));
+            options.statementTimeoutSeconds = static_cast<int>(*seconds);
+        } else if (name == QLatin1String("--row-limit")) {
+            const auto rows = positiveNumber(value);
+            if (!rows)
+                return failure(QStringLiteral("--row-limit needs a positive number"));
+            options.rowLimit = *rows;
         } else if (name == QLatin1String("--demo")) {
             options.demo = true;
         } else if (name == QLatin1String("--quiet")) {

@@ -20,6 +20,9 @@ struct ServerOptions {
     bool dayChangeOnly = false;  // run the day change when due and exit instead of serving
     int maxConnections = kDefaultMaxConnections;
     int lockLeaseSeconds = 30;
+    int lockIdleSeconds = 5;
+    int statementTimeoutSeconds = 30;
+    qint64 rowLimit = 200000;
 };
 
 // The options of ticketd's command line, or the text that explains what is wrong with it.

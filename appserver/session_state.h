@@ -12,7 +12,8 @@
 // What the server knows about one connection.
 struct SessionState {
     quint64 clientId = 0;
-    QString peer;  // address:port of the workstation
+    QString peer;         // address:port of the workstation
+    QString peerAddress;  // its address alone
     std::unique_ptr<engine::Connection> db;
     std::optional<operator_accounts::Identity> identity;  // set by a successful Login
     std::unique_ptr<LockedGroup> group;

@@ -28,21 +28,23 @@ std::optional<FrameReader::Frame> FrameReader::next() {
     if (skipping_ > 0 || buffer_.size() < 4)
         return std::nullopt;
     const quint32 length = qFromBigEndian<quint32>(buffer_.constData());
-    if (length > kMaxFrameBytes) {
+    if (length > maxFrameBytes_) {
         const quint64 available = static_cast<quint64>(buffer_.size() - 4);
         skipping_ = length > available ? length - available : 0;
         buffer_.remove(0, static_cast<qsizetype>(4 + qMin<quint64>(length, available)));
         return Frame{
             std::nullopt,
-            QStringLiteral("frame of %1 bytes is larger than %2 bytes").arg(length).arg(kMaxFrameBytes),
+            QStringLiteral("frame of %1 bytes is larger than %2 bytes").arg(length).arg(maxFrameBytes_),
             true};
     }
     if (static_cast<quint64>(buffer_.size()) < 4ull + length)
         return std::nullopt;
-    const QByteArray body = buffer_.mid(4, length);
-    buffer_.remove(0, 4 + static_cast<qsizetype>(length));
     QCborParserError parseError;
-    const QCborValue value = QCborValue::fromCbor(body, &parseError);
+    const QCborValue value =
+        QCborValue::fromCbor(buffer_.constData() + 4, static_cast<qsizetype>(length), &parseError);
+    buffer_.remove(0, 4 + static_cast<qsizetype>(length));
+    if (buffer_.isEmpty())
+        buffer_ = QByteArray();  // gives back the room a large frame took
     if (parseError.error != QCborError::NoError) {
         return Frame{std::nullopt, QStringLiteral("malformed CBOR: ") + parseError.errorString(), false};
     }

@@ -8,6 +8,7 @@
 // Framing of the wire: a 4-byte big-endian length followed by that many bytes of one CBOR map.
 namespace wire {
 
+// The largest frame a reader takes unless told otherwise (the client reading replies).
 constexpr quint32 kMaxFrameBytes = 64u * 1024u * 1024u;
 constexpr quint16 kDefaultPort = 7520;
 
@@ -15,9 +16,13 @@ QByteArray encodeFrame(const QCborMap& message);
 
 // Collects bytes as they arrive and hands out whole frames. A frame that is too large or does not
 // hold a CBOR map is reported as an error and skipped, so the stream stays in step and the
-// connection stays usable; the length is never trusted beyond the limit.
+// connection stays usable; the length is never trusted: room grows with the bytes that arrive.
 class FrameReader {
   public:
+    explicit FrameReader(quint32 maxFrameBytes = kMaxFrameBytes) : maxFrameBytes_(maxFrameBytes) {}
+    // Applies from the next frame on.
+    void setMaxFrameBytes(quint32 bytes) { maxFrameBytes_ = bytes; }
+
     void append(const QByteArray& bytes);
 
     struct Frame {
@@ -31,6 +36,7 @@ class FrameReader {
     qsizetype bufferedBytes() const { return buffer_.size(); }
 
   private:
+    quint32 maxFrameBytes_;
     QByteArray buffer_;
     quint64 skipping_ = 0;  // bytes of a refused oversized frame still to drop
 };

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -43,6 +44,15 @@ class Connection {
 
     virtual Kind kind() const = 0;
 
+    // A statement whose result would hold more rows than this fails with tooManyRows() before the
+    // rows past the limit are read; 0 lets results grow without bound.
+    void setRowLimit(qint64 rows) { rowLimit_ = rows; }
+    // A statement that runs longer fails with timedOut(); zero lets statements run as long as they take.
+    virtual void setStatementTimeout(std::chrono::milliseconds timeout) = 0;
+    // Safe from another thread: the statement running now fails soon; one that had not yet begun
+    // runs as usual. The connection should not be trusted with more work after it.
+    virtual void interrupt() = 0;
+
     // Runs one statement; values bind to its ? placeholders (or PostgreSQL's $n) in order.
     virtual Result execute(const QString& statement, const QList<QVariant>& parameters = {}) = 0;
 
@@ -77,6 +87,28 @@ class Connection {
 
     // A function that statements (and triggers) of this connection may call.
     virtual void defineFunction(const QString& name, int argumentCount, ScalarFunction function) = 0;
+
+  protected:
+    // Throws tooManyRows() when a result that already holds `rows` rows may not take another.
+    void checkRowLimit(qsizetype rows) const {
+        if (rowLimit_ > 0 && rows >= rowLimit_)
+            throw StatementError(tooManyRows(rowLimit_));
+    }
+    static std::string timedOut(std::chrono::milliseconds timeout) {
+        return QStringLiteral("语句执行超时 / statement timed out: it ran longer than %1 s and was stopped")
+            .arg(std::chrono::duration<double>(timeout).count())
+            .toStdString();
+    }
+    static std::string tooManyRows(qint64 limit) {
+        return QStringLiteral(
+                   "查询结果超过 %1 行，请缩小查询范围 / the result has more than %1 rows; narrow "
+                   "the report (a shorter period, fewer trips or desks)")
+            .arg(limit)
+            .toStdString();
+    }
+
+  private:
+    qint64 rowLimit_ = 0;
 };
 
 class Engine {

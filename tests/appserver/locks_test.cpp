@@ -97,6 +97,49 @@ TEST_F(LocksTest, DroppedConnectionRollsBackAndFreesItsLock) {
     EXPECT_TRUE(unlock(*other, kKey).ok);
 }
 
+// A deferred trigger holds the group's commit until the test lets it go; meanwhile another desk asks
+// for the key. On SQLite the write lock keeps the next group behind the commit anyway.
+TEST_F(LocksTest, AKeyIsFreeOnlyOnceItsGroupIsCommitted) {
+    if (!server.onPostgres())
+        GTEST_SKIP() << "runs on PostgreSQL";
+    constexpr qint64 kCommitGate = 742017;
+    const auto gate = database();
+    gate->execute(
+        QStringLiteral("CREATE FUNCTION test_commit_gate() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                       "PERFORM pg_advisory_xact_lock(742017); RETURN NULL; END $$"));
+    gate->execute(QStringLiteral(
+        "CREATE CONSTRAINT TRIGGER test_commit_gate AFTER INSERT ON 已售车票 DEFERRABLE INITIALLY DEFERRED "
+        "FOR EACH ROW EXECUTE FUNCTION test_commit_gate()"));
+    gate->execute(QStringLiteral("SELECT pg_advisory_lock($1::bigint)"), {kCommitGate});
+
+    auto seller = desk();
+    auto other = desk();
+    ASSERT_TRUE(seller && other);
+    ASSERT_TRUE(lock(*seller, kKey));
+    ASSERT_EQ(seller->execute(insertTicket(QStringLiteral("080507800301"), QStringLiteral("01"))), 1);
+    seller->sendRaw(wire::encodeFrame(wire::Request{77, QStringLiteral("unlock"), {0, kKey}}.toCbor()));
+    const auto commitWaits = [&] {
+        return gate->execute(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND "
+                                            "objid = $1::bigint AND NOT granted"),
+                             {kCommitGate})
+                   .rows.at(0)
+                   .at(0)
+                   .toLongLong() > 0;
+    };
+    const QDeadlineTimer deadline(20000);
+    while (!commitWaits() && !deadline.hasExpired()) {
+    }
+    ASSERT_TRUE(commitWaits());
+
+    EXPECT_FALSE(lock(*other, kKey)) << "granted while the seat it guards was not yet committed";
+    gate->execute(QStringLiteral("SELECT pg_advisory_unlock($1::bigint)"), {kCommitGate});
+    const wire::Reply committed = seller->readReply();
+    EXPECT_TRUE(committed.ok) << committed.error.toStdString();
+    EXPECT_TRUE(lockWithin(*other, kKey, 20000));
+    EXPECT_TRUE(unlock(*other, kKey).ok);
+    EXPECT_EQ(ticketCount(*other), 1);
+}
+
 class LockLeaseTest : public StationTest {
   protected:
     LockLeaseTest()

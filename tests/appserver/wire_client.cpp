@@ -24,8 +24,8 @@ void WireClient::sendRaw(const QByteArray& bytes) {
     socket_.waitForBytesWritten(kReplyTimeoutMs);
 }
 
-wire::Reply WireClient::readReply() {
-    const QDeadlineTimer deadline(kReplyTimeoutMs);
+wire::Reply WireClient::readReply(int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         if (const auto frame = reader_.next()) {
             if (frame->message) {
@@ -41,6 +41,15 @@ wire::Reply WireClient::readReply() {
             reader_.append(socket_.readAll());
         }
     }
+}
+
+bool WireClient::closedByServer() {
+    const QDeadlineTimer deadline(kReplyTimeoutMs);
+    while (socket_.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
+        if (socket_.waitForReadyRead(static_cast<int>(qMax<qint64>(deadline.remainingTime(), 1))))
+            reader_.append(socket_.readAll());
+    }
+    return socket_.state() != QAbstractSocket::ConnectedState;
 }
 
 bool WireClient::login(const QString& code, const QString& password) {

@@ -23,7 +23,9 @@ class WireClient {
     // Writes bytes as they are, for frames no well-behaved client would send.
     void sendRaw(const QByteArray& bytes);
     // The next reply, or a failure with code Internal when none came in time or the line closed.
-    wire::Reply readReply();
+    wire::Reply readReply(int timeoutMs = kReplyTimeoutMs);
+    // True once the server has closed the line (within the reply timeout).
+    bool closedByServer();
 
     bool login(const QString& code, const QString& password);
     // A statement through ExeSql1; the rows affected, or -1 when the server refused it.

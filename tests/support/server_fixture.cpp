@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 
 #include <libpq-fe.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -123,11 +124,29 @@ void ServerFixture::stop() {
     port_ = 0;
 }
 
+int ServerFixture::terminate() {
+    if (!process_)
+        return -1;
+    process_->terminate();
+    const bool stopped = process_->waitForFinished(kStartTimeoutMs);
+    serverLog();
+    const int exitCode =
+        stopped && process_->exitStatus() == QProcess::NormalExit ? process_->exitCode() : -1;
+    stop();
+    return exitCode;
+}
+
 bool ServerFixture::start() {
     process_ = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TICKETD_ADMIN_PASSWORD"), kAdminPassword);
     process_->setProcessEnvironment(environment);
+    if (const qint64 bytes = options_.addressSpaceBytes) {
+        process_->setChildProcessModifier([bytes] {
+            const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+            setrlimit(RLIMIT_AS, &limit);
+        });
+    }
     QStringList arguments{onPostgres_ ? QStringLiteral("--pg") : QStringLiteral("--db"),
                           onPostgres_ ? postgresConninfo() : databasePath(), QStringLiteral("--port"),
                           QStringLiteral("0"), QStringLiteral("--quiet")};

@@ -47,6 +47,8 @@ class ServerFixture {
         // On PostgreSQL: the database of another fixture, for a second server on it.
         QString sharedPostgres = {};
         bool testAdministrator = true;
+        // When set, the server runs with this much address space (RLIMIT_AS), to run out of memory.
+        qint64 addressSpaceBytes = 0;
     };
 
     ServerFixture();
@@ -74,6 +76,9 @@ class ServerFixture {
     // Kills the server and starts it again on the same database (a new port).
     bool restart();
     void stop();
+    // Asks the server to stop (SIGTERM) and waits for it; its exit code, or -1 when it crashed or
+    // did not stop in time.
+    int terminate();
 
   private:
     bool start();

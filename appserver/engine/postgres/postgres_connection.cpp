@@ -145,21 +145,24 @@ PostgresConnection::PostgresConnection(const QString& conninfo, std::shared_ptr<
         connection_ = nullptr;
         throw StatementError(QStringLiteral("cannot connect to PostgreSQL: %1").arg(message).toStdString());
     }
+    cancel_ = PQgetCancel(connection_);
     PQsetNoticeProcessor(connection_, ignoreNotice, nullptr);
     run("SET client_encoding = 'UTF8'");
     run("SET standard_conforming_strings = on");
 }
 
 PostgresConnection::~PostgresConnection() {
+    PQfreeCancel(cancel_);
     PQfinish(connection_);
 }
 
 Result PostgresConnection::execute(const QString& statement, const QList<QVariant>& parameters) {
-    PGresult* raw = nullptr;
+    interrupted_ = false;
+    int sent = 0;
     if (parameters.isEmpty()) {
         // Without values the text may hold several statements, as the administrator's console
         // sends them; the last one's rows come back.
-        raw = PQexec(connection_, statement.toUtf8().constData());
+        sent = PQsendQuery(connection_, statement.toUtf8().constData());
     } else {
         std::vector<Parameter> values;
         values.reserve(parameters.size());
@@ -174,66 +177,131 @@ Result PostgresConnection::execute(const QString& statement, const QList<QVarian
             formats.push_back(value.binary ? 1 : 0);
         }
         const QString text = statement.contains(u'$') ? statement : numberedPlaceholders(statement);
-        raw = PQexecParams(connection_, text.toUtf8().constData(), static_cast<int>(values.size()), nullptr,
-                           data.data(), lengths.data(), formats.data(), 0);
+        sent = PQsendQueryParams(connection_, text.toUtf8().constData(), static_cast<int>(values.size()),
+                                 nullptr, data.data(), lengths.data(), formats.data(), 0);
     }
-    ResultGuard result(raw);
-    if (!raw || !succeeded(raw))
-        throw StatementError(errorOf(raw, connection_).toStdString());
-    return resultOf(raw);
+    if (!sent)
+        throw StatementError(errorOf(nullptr, connection_).toStdString());
+    // Rows arrive one at a time, so a result past the row limit is refused without holding it.
+    PQsetSingleRowMode(connection_);
+    return collectResults();
 }
 
-Result PostgresConnection::resultOf(PGresult* raw) {
+Result PostgresConnection::collectResults() {
     Result result;
-    if (PQresultStatus(raw) == PGRES_COMMAND_OK) {
-        result.rowsAffected = QByteArray(PQcmdTuples(raw)).toLongLong();
-        return result;
+    std::vector<Oid> tables;
+    std::vector<int> tableColumns;
+    bool setOpen = false;  // rows of a result set are arriving
+    QString error;
+    bool tooManyRows = false;
+    while (PGresult* raw = PQgetResult(connection_)) {
+        ResultGuard guard(raw);
+        const ExecStatusType status = PQresultStatus(raw);
+        if (status == PGRES_SINGLE_TUPLE || status == PGRES_TUPLES_OK) {
+            if (!setOpen) {
+                result = Result{};
+                result.columns = columnsOf(raw, tables, tableColumns);
+                setOpen = status == PGRES_SINGLE_TUPLE;
+            } else if (status == PGRES_TUPLES_OK) {
+                setOpen = false;
+            }
+            if (status == PGRES_SINGLE_TUPLE && !tooManyRows) {
+                try {
+                    checkRowLimit(result.rows.size());
+                    result.rows.append(rowOf(raw, 0));
+                } catch (const StatementError& refusal) {
+                    // The rest is not wanted: the server stops sending it, what is on the way is dropped.
+                    error = QString::fromUtf8(refusal.what());
+                    tooManyRows = true;
+                    result.rows.clear();
+                    interrupt();
+                }
+            }
+        } else if (status == PGRES_COMMAND_OK) {
+            result = Result{};
+            result.rowsAffected = QByteArray(PQcmdTuples(raw)).toLongLong();
+        } else if (status != PGRES_EMPTY_QUERY && error.isEmpty()) {
+            const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
+            const bool timedOutHere = !interrupted_ && state && qstrcmp(state, "57014") == 0;
+            error = timedOutHere ? QString::fromStdString(timedOut(statementTimeout_))
+                                 : errorOf(raw, connection_);
+        }
     }
-    if (PQresultStatus(raw) != PGRES_TUPLES_OK)
-        return result;
+    if (!error.isEmpty())
+        throw StatementError(error.toStdString());
+    findColumnOrigins(result.columns, tables, tableColumns);
+    return result;
+}
+
+QList<ColumnInfo> PostgresConnection::columnsOf(PGresult* raw, std::vector<unsigned>& tables,
+                                                std::vector<int>& tableColumns) {
+    QList<ColumnInfo> columns;
+    tables.clear();
+    tableColumns.clear();
     const int columnCount = PQnfields(raw);
     for (int i = 0; i < columnCount; ++i) {
-        ColumnInfo info;
-        info.name = QString::fromUtf8(PQfname(raw, i));
-        const Oid table = PQftable(raw, i);
-        const int column = PQftablecol(raw, i);
-        if (table != InvalidOid && column > 0) {
-            const ColumnOrigins::Key key{table, column};
-            auto origin = origins_->find(key);
-            if (!origin) {
-                const QByteArray tableNumber = QByteArray::number(table);
-                const char* values[] = {tableNumber.constData()};
-                ResultGuard columns(
-                    PQexecParams(connection_,
-                                 "SELECT a.attnum, c.relname, a.attname FROM pg_class c JOIN pg_attribute a "
-                                 "ON a.attrelid = c.oid WHERE c.oid = $1::oid AND a.attnum > 0",
-                                 1, nullptr, values, nullptr, nullptr, 0));
-                if (succeeded(columns.get())) {
-                    for (int row = 0; row < PQntuples(columns.get()); ++row) {
-                        origins_->remember({table, atoi(PQgetvalue(columns.get(), row, 0))},
-                                           {QString::fromUtf8(PQgetvalue(columns.get(), row, 1)),
-                                            QString::fromUtf8(PQgetvalue(columns.get(), row, 2))});
-                    }
+        columns.append(ColumnInfo{QString::fromUtf8(PQfname(raw, i)), {}, {}, {}});
+        tables.push_back(PQftable(raw, i));
+        tableColumns.push_back(PQftablecol(raw, i));
+    }
+    return columns;
+}
+
+QList<QVariant> PostgresConnection::rowOf(PGresult* raw, int row) {
+    const int columnCount = PQnfields(raw);
+    QList<QVariant> values;
+    values.reserve(columnCount);
+    for (int column = 0; column < columnCount; ++column)
+        values.append(valueOf(raw, row, column));
+    return values;
+}
+
+// Asked once the result is complete: the connection takes no other query while rows arrive.
+void PostgresConnection::findColumnOrigins(QList<ColumnInfo>& columns, const std::vector<unsigned>& tables,
+                                           const std::vector<int>& tableColumns) {
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const Oid table = tables.at(static_cast<size_t>(i));
+        const int column = tableColumns.at(static_cast<size_t>(i));
+        if (table == InvalidOid || column <= 0)
+            continue;
+        const ColumnOrigins::Key key{table, column};
+        auto origin = origins_->find(key);
+        if (!origin) {
+            const QByteArray tableNumber = QByteArray::number(table);
+            const char* values[] = {tableNumber.constData()};
+            ResultGuard names(PQexecParams(connection_,
+                                           "SELECT a.attnum, c.relname, a.attname FROM pg_class c JOIN "
+                                           "pg_attribute a ON a.attrelid = c.oid WHERE c.oid = $1::oid AND "
+                                           "a.attnum > 0",
+                                           1, nullptr, values, nullptr, nullptr, 0));
+            if (succeeded(names.get())) {
+                for (int row = 0; row < PQntuples(names.get()); ++row) {
+                    origins_->remember({table, atoi(PQgetvalue(names.get(), row, 0))},
+                                       {QString::fromUtf8(PQgetvalue(names.get(), row, 1)),
+                                        QString::fromUtf8(PQgetvalue(names.get(), row, 2))});
                 }
-                origin = origins_->find(key);
             }
-            if (origin) {
-                info.originTable = origin->table;
-                info.originColumn = origin->column;
-            }
+            origin = origins_->find(key);
         }
-        result.columns.append(info);
+        if (origin) {
+            columns[i].originTable = origin->table;
+            columns[i].originColumn = origin->column;
+        }
     }
-    const int rowCount = PQntuples(raw);
-    result.rows.reserve(rowCount);
-    for (int row = 0; row < rowCount; ++row) {
-        QList<QVariant> values;
-        values.reserve(columnCount);
-        for (int column = 0; column < columnCount; ++column)
-            values.append(valueOf(raw, row, column));
-        result.rows.append(std::move(values));
-    }
-    return result;
+}
+
+// The server times statements itself; a statement it cancels fails with 57014 (query_canceled), as
+// one that interrupt() cancels does.
+void PostgresConnection::setStatementTimeout(std::chrono::milliseconds timeout) {
+    statementTimeout_ = timeout;
+    run((QByteArray("SET statement_timeout = ") + QByteArray::number(static_cast<qint64>(timeout.count())))
+            .constData());
+}
+
+void PostgresConnection::interrupt() {
+    interrupted_ = true;
+    char error[256];
+    PQcancel(cancel_, error, sizeof error);
 }
 
 // Read committed: locked groups of different keys run side by side; what must not interleave is

@@ -3,12 +3,16 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "appserver/engine/engine.h"
 
 struct pg_conn;
 struct pg_result;
+struct pg_cancel;
 
 namespace engine {
 
@@ -26,6 +30,8 @@ class PostgresConnection : public Connection {
 
     Kind kind() const override { return Kind::Postgres; }
     Result execute(const QString& statement, const QList<QVariant>& parameters = {}) override;
+    void setStatementTimeout(std::chrono::milliseconds timeout) override;
+    void interrupt() override;
     void beginImmediate() override;
     void commit() override;
     void rollback() override;
@@ -43,10 +49,19 @@ class PostgresConnection : public Connection {
     void defineFunction(const QString& name, int argumentCount, ScalarFunction function) override;
 
   private:
-    Result resultOf(pg_result* result);
+    // The results of the query just sent; the last result set, or the first error.
+    Result collectResults();
+    static QList<ColumnInfo> columnsOf(pg_result* result, std::vector<unsigned>& tables,
+                                       std::vector<int>& tableColumns);
+    static QList<QVariant> rowOf(pg_result* result, int row);
+    void findColumnOrigins(QList<ColumnInfo>& columns, const std::vector<unsigned>& tables,
+                           const std::vector<int>& tableColumns);
     void run(const char* statement);
 
     pg_conn* connection_ = nullptr;
+    pg_cancel* cancel_ = nullptr;            // asks the server to stop the running statement
+    std::atomic<bool> interrupted_ = false;  // a cancel was asked for since the statement was sent
+    std::chrono::milliseconds statementTimeout_{0};
     std::shared_ptr<ColumnOrigins> origins_;
 };
 

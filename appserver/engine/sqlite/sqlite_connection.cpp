@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QByteArray>
+#include <QScopeGuard>
 
 namespace engine {
 
@@ -141,6 +142,11 @@ SqliteConnection::~SqliteConnection() {
 }
 
 Result SqliteConnection::execute(const QString& statement, const QList<QVariant>& parameters) {
+    // Only the statements a caller runs are timed: the server's own COMMIT and ROLLBACK always run.
+    using Clock = std::chrono::steady_clock;
+    if (statementTimeout_.count() > 0)
+        statementDeadline_ = Clock::now() + statementTimeout_;
+    const auto untimed = qScopeGuard([this] { statementDeadline_ = Clock::time_point::max(); });
     const QByteArray text = statement.toUtf8();
     const char* next = text.constData();
     Result result;
@@ -185,6 +191,7 @@ Result SqliteConnection::execute(const QString& statement, const QList<QVariant>
                 break;
             if (rc != SQLITE_ROW)
                 fail();
+            checkRowLimit(current.rows.size());
             QList<QVariant> row;
             row.reserve(columnCount);
             for (int i = 0; i < columnCount; ++i)
@@ -201,6 +208,22 @@ Result SqliteConnection::execute(const QString& statement, const QList<QVariant>
         }
     }
     return result;
+}
+
+void SqliteConnection::setStatementTimeout(std::chrono::milliseconds timeout) {
+    statementTimeout_ = timeout;
+    // Every thousand steps of the engine: a statement past its deadline is interrupted.
+    sqlite3_progress_handler(
+        db_, timeout.count() > 0 ? 1000 : 0,
+        [](void* self) -> int {
+            return std::chrono::steady_clock::now() >=
+                   static_cast<SqliteConnection*>(self)->statementDeadline_;
+        },
+        this);
+}
+
+void SqliteConnection::interrupt() {
+    sqlite3_interrupt(db_);
 }
 
 void SqliteConnection::beginImmediate() {
@@ -262,6 +285,8 @@ void SqliteConnection::run(const QByteArray& statement) {
 }
 
 void SqliteConnection::fail() const {
+    if (sqlite3_errcode(db_) == SQLITE_INTERRUPT && std::chrono::steady_clock::now() >= statementDeadline_)
+        throw StatementError(timedOut(statementTimeout_));
     throw StatementError(sqlite3_errmsg(db_));
 }
 

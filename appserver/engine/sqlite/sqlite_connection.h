@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <list>
 
 #include "appserver/engine/engine.h"
@@ -21,6 +22,8 @@ class SqliteConnection : public Connection {
 
     Kind kind() const override { return Kind::Sqlite; }
     Result execute(const QString& statement, const QList<QVariant>& parameters = {}) override;
+    void setStatementTimeout(std::chrono::milliseconds timeout) override;
+    void interrupt() override;
     void beginImmediate() override;
     void commit() override;
     void rollback() override;
@@ -44,6 +47,9 @@ class SqliteConnection : public Connection {
 
     sqlite3* db_ = nullptr;
     std::list<ScalarFunction> functions_;  // stable addresses handed to SQLite
+    std::chrono::milliseconds statementTimeout_{0};
+    // When the statement that execute() runs must have ended; read by the progress handler.
+    std::chrono::steady_clock::time_point statementDeadline_ = std::chrono::steady_clock::time_point::max();
 };
 
 }  // namespace engine
