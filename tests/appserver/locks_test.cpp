@@ -126,10 +126,7 @@ TEST_F(LocksTest, AKeyIsFreeOnlyOnceItsGroupIsCommitted) {
                    .at(0)
                    .toLongLong() > 0;
     };
-    const QDeadlineTimer deadline(20000);
-    while (!commitWaits() && !deadline.hasExpired()) {
-    }
-    ASSERT_TRUE(commitWaits());
+    ASSERT_TRUE(WaitUntil(commitWaits, 20000));
 
     EXPECT_FALSE(lock(*other, kKey)) << "granted while the seat it guards was not yet committed";
     gate->execute(QStringLiteral("SELECT pg_advisory_unlock($1::bigint)"), {kCommitGate});
