@@ -30,7 +30,6 @@ void ClientSession::start() {
     state_.peer = QStringLiteral("%1:%2").arg(socket_->peerAddress().toString()).arg(socket_->peerPort());
     try {
         state_.db = server_.engine.connect();
-        operator_accounts::prepareConnection(*state_.db);
     } catch (const std::exception& error) {
         server_.log.write(QStringLiteral("%1 #%2 refused: no database connection: %3")
                               .arg(state_.peer)

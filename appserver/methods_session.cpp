@@ -12,7 +12,7 @@ QCborValue login(const MethodCall& call) {
     const QString code = call.text(0);
     const QString password = call.text(1);
     engine::Connection& db = *call.session.db;
-    const auto identity = operator_accounts::find(db, code);
+    auto identity = operator_accounts::find(db, code);
     if (!identity || !operator_accounts::checkPassword(db, code, password)) {
         call.server.log.write(QStringLiteral("%1 #%2 login refused for %3")
                                   .arg(call.session.peer)
@@ -21,6 +21,7 @@ QCborValue login(const MethodCall& call) {
         throw MethodError(wire::ErrorCode::LoginRefused,
                           QStringLiteral("操作员代号或密码不正确 / unknown operator or wrong password"));
     }
+    identity->modules = operator_accounts::rightsOf(db, code);
     call.session.identity = identity;
     call.server.log.write(
         QStringLiteral("%1 #%2 logged in as %3").arg(call.session.peer).arg(call.session.clientId).arg(code));
@@ -47,7 +48,7 @@ QCborValue setPassword(const MethodCall& call) {
     call.expectCount(2);
     const QString code = call.text(0);
     const operator_accounts::Identity& caller = *call.session.identity;
-    if (caller.code != code && caller.role != operator_accounts::kAdministratorRole) {
+    if (caller.code != code && !caller.isAdministrator()) {
         throw MethodError(
             wire::ErrorCode::BadArguments,
             QStringLiteral("只有系统管理员可以更改别人的密码 / only the administrator may set another "

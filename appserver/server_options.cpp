@@ -5,7 +5,7 @@
 const char* const kServerUsage =
     "Usage: ticketd (--db FILE | --pg CONNINFO) [--port N] [--listen ADDR:PORT] [--demo] [--init-admin "
     "CODE]\n"
-    "               [--backup] [--quiet] [--max-connections N] [--day-change]\n"
+    "               [--backup] [--quiet] [--max-connections N] [--day-change] [--allow-superuser]\n"
     "\n"
     "The application server of the bus-station ticketing system: owns the database, runs the\n"
     "statements that workstations send, keeps seat locks and relays messages between desks.\n"
@@ -24,6 +24,8 @@ const char* const kServerUsage =
     "  --max-connections N  refuse connections beyond N at once (default 128)\n"
     "  --lock-lease SECONDS roll back and free a seat lock held longer than this (default 30)\n"
     "  --day-change         turn the timetable to today when that is still due, then exit\n"
+    "  --allow-superuser    run although the PostgreSQL role is a superuser or may bypass row\n"
+    "                       security, create roles or reach the server's files and programs\n"
     "  --help               show this text\n";
 
 namespace {
@@ -98,6 +100,8 @@ ParsedOptions parseServerOptions(const QStringList& arguments) {
             options.backup = true;
         } else if (name == QLatin1String("--day-change")) {
             options.dayChangeOnly = true;
+        } else if (name == QLatin1String("--allow-superuser")) {
+            options.allowSuperuser = true;
         } else {
             return failure(QStringLiteral("unknown option ") + name);
         }

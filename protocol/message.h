@@ -19,6 +19,7 @@ enum class ErrorCode : int {
     LoginRefused = 6,
     FrameTooLarge = 7,
     Internal = 8,
+    NotPermitted = 9,  // the operator may not make this call; the message says why
 };
 
 struct Request {

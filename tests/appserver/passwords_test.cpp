@@ -35,16 +35,13 @@ class PasswordsTest : public StationTest {
 TEST_F(PasswordsTest, NoProviderOrStatementReturnsAPasswordOrItsHash) {
     auto admin = desk();
     ASSERT_TRUE(admin);
-    // The password change as desks send it: the text is hashed and the column stays empty.
+    // Passwords as desks set them: by the server's method, never inside a statement.
     const QString secret = QStringLiteral("s3cret-新密码");
-    ASSERT_EQ(admin->execute(
-                  QStringLiteral("update 操作员 set 操作员密码='%1' where 操作员代号='1001'").arg(secret)),
+    ASSERT_TRUE(admin->call(QStringLiteral("SetPassword"), {QStringLiteral("1001"), secret}).ok);
+    ASSERT_EQ(admin->execute(QStringLiteral("insert into 操作员 (操作员代号,操作员姓名,操作员职务) "
+                                            "values('1009','赵新','售票员')")),
               1);
-    ASSERT_EQ(
-        admin->execute(QStringLiteral("insert into 操作员 (操作员代号,操作员姓名,操作员职务,操作员密码) "
-                                      "values('1009','赵新','售票员','%1')")
-                           .arg(secret)),
-        1);
+    ASSERT_TRUE(admin->call(QStringLiteral("SetPassword"), {QStringLiteral("1009"), secret}).ok);
 
     for (const QString& provider : kFixedProviders) {
         const wire::Reply reply = admin->call(QStringLiteral("Open"), {provider, QString()});
@@ -61,10 +58,10 @@ TEST_F(PasswordsTest, NoProviderOrStatementReturnsAPasswordOrItsHash) {
 
     for (const QString& statement : {QStringLiteral("select * from ticketd_operator_secrets"),
                                      QStringLiteral("select hash from TICKETD_OPERATOR_SECRETS"),
-                                     QStringLiteral("drop trigger ticketd_password_on_update")}) {
+                                     QStringLiteral("drop trigger ticketd_password_follows_code")}) {
         const wire::Reply reply = admin->call(QStringLiteral("Open"), {QStringLiteral("QueryPV"), statement});
         EXPECT_FALSE(reply.ok) << statement.toStdString();
-        EXPECT_EQ(reply.code, wire::ErrorCode::StatementFailed);
+        EXPECT_EQ(reply.code, wire::ErrorCode::NotPermitted);
     }
     EXPECT_FALSE(admin->call(QStringLiteral("Gettb")).result.toString().contains(QStringLiteral("ticketd_")));
     EXPECT_EQ(

@@ -26,6 +26,7 @@ class PostgresConnection : public Connection {
 
     Kind kind() const override { return Kind::Postgres; }
     Result execute(const QString& statement, const QList<QVariant>& parameters = {}) override;
+    Result executeDeskStatement(const QString& statement, const QList<QVariant>& parameters) override;
     void beginImmediate() override;
     void commit() override;
     void rollback() override;
@@ -39,8 +40,6 @@ class PostgresConnection : public Connection {
     void rollbackToSavepoint(const QString& name) override;
     QStringList tableNames() override;
     QStringList columnNames(const QString& table) override;
-    // PostgreSQL cannot call back into this process; the server's own functions are not offered.
-    void defineFunction(const QString& name, int argumentCount, ScalarFunction function) override;
 
   private:
     Result resultOf(pg_result* result);
@@ -48,6 +47,7 @@ class PostgresConnection : public Connection {
 
     pg_conn* connection_ = nullptr;
     std::shared_ptr<ColumnOrigins> origins_;
+    bool deskStatement_ = false;  // the statement being run came from a desk
 };
 
 // "?" placeholders outside quotes numbered as "$1", "$2", ...; other text unchanged.

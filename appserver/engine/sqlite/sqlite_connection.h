@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <list>
-
 #include "appserver/engine/engine.h"
 
 struct sqlite3;
@@ -21,6 +19,7 @@ class SqliteConnection : public Connection {
 
     Kind kind() const override { return Kind::Sqlite; }
     Result execute(const QString& statement, const QList<QVariant>& parameters = {}) override;
+    Result executeDeskStatement(const QString& statement, const QList<QVariant>& parameters) override;
     void beginImmediate() override;
     void commit() override;
     void rollback() override;
@@ -36,14 +35,16 @@ class SqliteConnection : public Connection {
     void rollbackToSavepoint(const QString& name) override;
     QStringList tableNames() override;
     QStringList columnNames(const QString& table) override;
-    void defineFunction(const QString& name, int argumentCount, ScalarFunction function) override;
 
   private:
+    static int authorise(void* connection, int action, const char* first, const char* second,
+                         const char* database, const char* trigger);
     void run(const QByteArray& statement);
     [[noreturn]] void fail() const;
 
     sqlite3* db_ = nullptr;
-    std::list<ScalarFunction> functions_;  // stable addresses handed to SQLite
+    bool deskStatement_ = false;      // the statement being prepared came from a desk
+    bool deskDefinesTables_ = false;  // and makes, changes or drops a table
 };
 
 }  // namespace engine
