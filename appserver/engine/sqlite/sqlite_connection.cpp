@@ -231,6 +231,8 @@ int SqliteConnection::authorise(void* connection, int action, const char* first,
             return SQLITE_OK;
         case SQLITE_FUNCTION:
             return isDeniedFunction(second) ? SQLITE_DENY : SQLITE_OK;
+        case SQLITE_REINDEX:  // a new index is filled this way
+            return self->deskDefinesTables_ ? SQLITE_OK : SQLITE_DENY;
         case SQLITE_READ:
         case SQLITE_INSERT:
         case SQLITE_UPDATE:
