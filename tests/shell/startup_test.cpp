@@ -99,7 +99,7 @@ class Workstation {
     int endedWith = -1;
 };
 
-TEST(Startup, FirstLoginFillsAnEmptyParameterTableAndTheStatusBar) {
+TEST(Startup, FirstLoginReadsTheParameterRowTheServerMadeAndFillsTheStatusBar) {
     ServerFixture server;
     ASSERT_TRUE(server.started()) << server.failure().toStdString();
     Workstation desk({server.port()});
