@@ -106,11 +106,12 @@ Translated Translator::translate(QStringView statement) {
     }
 
     if (translation.passedThrough)
-        return {statement.toString(), {}, true, translation.refusal, translation.access};
+        return {
+            statement.toString(), {}, true, std::move(translation.refusal), std::move(translation.access)};
     Translated result;
     result.sql = translation.sql;
-    result.refusal = translation.refusal;
-    result.access = translation.access;
+    result.refusal = std::move(translation.refusal);
+    result.access = std::move(translation.access);
     result.parameters.reserve(translation.placeholders.size());
     for (const Placeholder& placeholder : translation.placeholders) {
         const QVariant& value = shape->literals[placeholder.literal];
