@@ -128,8 +128,8 @@ SqliteConnection::SqliteConnection(const QString& path, int busyTimeoutMs) {
         throw StatementError(QStringLiteral("cannot open %1: %2").arg(path, message).toStdString());
     }
     sqlite3_busy_timeout(db_, busyTimeoutMs);
-    // No statement may write the schema as data, load code or let the schema call functions of its
-    // own; what a desk may do besides is the authorizer's.
+    // No statement may write the schema as data or load code, and views and triggers call only
+    // harmless functions; what a desk may do besides is the authorizer's.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
@@ -210,7 +210,11 @@ Result SqliteConnection::execute(const QString& statement, const QList<QVariant>
 }
 
 Result SqliteConnection::executeDeskStatement(const QString& statement, const QList<QVariant>& parameters) {
-    const QString verb = statement.trimmed().section(u' ', 0, 0).toLower();
+    const QString text = statement.trimmed();
+    qsizetype wordEnd = 0;
+    while (wordEnd < text.size() && text.at(wordEnd).isLetter())
+        ++wordEnd;
+    const QString verb = text.left(wordEnd).toLower();
     deskStatement_ = true;
     deskDefinesTables_ = verb == u"create" || verb == u"drop" || verb == u"alter";
     const auto serverStatementsAgain = qScopeGuard([this] { deskStatement_ = deskDefinesTables_ = false; });
