@@ -107,4 +107,43 @@ TEST_F(PasswordsTest, OperatorsSetTheirOwnPasswordAndOnlyTheAdministratorSetsOth
     EXPECT_TRUE(again.login(seller.code, QStringLiteral("由管理员设")));
 }
 
+// A database from before: a password in clear in the operator table, and the triggers that hashed a
+// password a statement wrote. Started again, the server keeps the password, hashed, and drops the
+// triggers.
+TEST_F(PasswordsTest, AnOlderDatabaseKeepsItsPasswordsAndLosesThePasswordTriggers) {
+    server.stop();
+    executeDirectly(QStringLiteral("UPDATE 操作员 SET 操作员密码 = 'old-secret' WHERE 操作员代号 = '1001'"));
+    const QString triggersLeft =
+        server.onPostgres()
+            ? QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgname = 'ticketd_password_taken'")
+            : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'ticketd_password_on_%'");
+    if (server.onPostgres()) {
+        executeDirectly(
+            QStringLiteral("CREATE FUNCTION ticketd_password_taken() RETURNS trigger LANGUAGE plpgsql "
+                           "AS $$ BEGIN RETURN NEW; END $$"));
+        executeDirectly(
+            QStringLiteral("CREATE TRIGGER ticketd_password_taken BEFORE INSERT OR UPDATE OF 操作员密码 "
+                           "ON 操作员 FOR EACH ROW EXECUTE FUNCTION ticketd_password_taken()"));
+    } else {
+        executeDirectly(QStringLiteral(
+            "CREATE TRIGGER ticketd_password_on_insert AFTER INSERT ON 操作员 BEGIN SELECT 1; END"));
+        executeDirectly(
+            QStringLiteral("CREATE TRIGGER ticketd_password_on_update AFTER UPDATE OF 操作员密码 ON 操作员 "
+                           "BEGIN SELECT 1; END"));
+    }
+    ASSERT_EQ(database()->execute(triggersLeft).rows.value(0).value(0).toInt(), server.onPostgres() ? 1 : 2);
+
+    ASSERT_TRUE(server.restart()) << server.failure().toStdString();
+    WireClient seller;
+    ASSERT_TRUE(seller.connectTo(server.host(), server.port()));
+    EXPECT_TRUE(seller.login(QStringLiteral("1001"), QStringLiteral("old-secret")));
+    const auto db = database();
+    EXPECT_EQ(db->execute(triggersLeft).rows.value(0).value(0).toInt(), 0);
+    EXPECT_EQ(db->execute(QStringLiteral("SELECT count(*) FROM 操作员 WHERE 操作员密码 IS NOT NULL"))
+                  .rows.value(0)
+                  .value(0)
+                  .toInt(),
+              0);
+}
+
 }  // namespace
