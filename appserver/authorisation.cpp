@@ -68,6 +68,9 @@ const QString kPasswordRefusal = QStringLiteral(
     "密码不能写在语句里，请用SetPassword / a password never travels inside a statement: use SetPassword");
 const QString kTablesRefusal =
     QStringLiteral("只有系统管理员可以建立或删除表 / only the administrator may create or drop tables");
+const QString kOperatorsStay = QStringLiteral(
+    "操作员表不能整表清空 / the operator table is never emptied at once: it would take every password "
+    "with it");
 const QString kOutsideTheDialect = QStringLiteral(
     "只有系统管理员可以执行这种语句 / only the administrator may send statements outside the workstations' "
     "dialect");
@@ -118,6 +121,10 @@ QString refusal(const operator_accounts::Identity& who, const dialect::Translate
     }
     if (namesThePasswordColumn(access.columnsWritten))
         return kPasswordRefusal;
+    // The console's removal of duplicate rows drops a table and selects it back, which for the
+    // operators would write the password column: it stops before the table is emptied.
+    if (access.definesTables && access.tablesWritten.contains(operator_accounts::kOperatorTable))
+        return kOperatorsStay;
     if (!who.isAdministrator()) {
         for (const QString& function : access.functions) {
             if (!dialect::isWorkstationFunction(function))

@@ -13,6 +13,7 @@
 namespace operator_accounts {
 
 inline const QString kAdministratorRole = QStringLiteral("系统管理员");
+inline const QString kOperatorTable = QStringLiteral("操作员");
 // Kept empty: a workstation reads it as an empty text.
 inline const QString kPasswordColumn = QStringLiteral("操作员密码");
 

@@ -214,6 +214,8 @@ TEST_F(AuthorisationTest, HostileStatementsAreRefusedAndChangeNothing) {
          needsAModule},
         // Tables made and dropped.
         {"table dropped", Who::Seller, statement(u"drop table 部门信息"_qs), tablesAreTheAdministrators},
+        {"operators dropped", Who::SellerAndAdministrator, statement(u"drop table 操作员"_qs),
+         u"the operator table is never emptied at once"_qs},
         {"table made with select into", Who::Seller, statement(u"select * into 客车副本 from 客车"_qs),
          tablesAreTheAdministrators},
         // Outside what the workstations send.
