@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: deps configure build test run bench clean
+.PHONY: deps configure build test run bench screenshots clean
 
 deps:
 	@scripts/install-deps
@@ -33,6 +33,11 @@ test: build
 
 bench: build
 	@set -e; for b in $(BUILD_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+# The pictures in docs/screenshots, taken on a virtual 1280x800 screen where there is no display.
+screenshots: build
+	@shots="$(BUILD_DIR)/tools/screenshots/tickets-screenshots $(CURDIR)/docs/screenshots"; \
+	if [ -n "$$DISPLAY" ]; then $$shots; else xvfb-run -a -s "-screen 0 1280x800x24" $$shots; fi
 
 run: build
 	@scripts/run "$(BUILD_DIR)" "$(PORT)" "$(DATA_DIR)"

@@ -22,6 +22,18 @@ const QString kTrue = QStringLiteral("true");
 // The first entry of the on-line list stands for everybody.
 const QString kEverybody = QStringLiteral("所有在线人员");
 
+// Texts a desk acts on when they reach it: orders, the server's notices and the relay's own words.
+// Only the administrator may send them to other desks.
+bool isOrder(const QString& message) {
+    static const QStringList wholeTexts{
+        QStringLiteral("请你退出!"),    QStringLiteral("请你关机!"),  kIsBackup,
+        QStringLiteral("Star_Hzing"),   QStringLiteral("HzIsFinish"), QStringLiteral("NeedReLogin"),
+        QStringLiteral("ConSrvNowOff"), QStringLiteral("ExeMode1"),   QStringLiteral("ExeMode0")};
+    static const QStringList commandWords{QStringLiteral("op_Settim"), QStringLiteral("op_LockOK"),
+                                          QStringLiteral("op_allref"), kOnlineList, kAddressed};
+    return wholeTexts.contains(message.trimmed()) || commandWords.contains(message.left(kCommandLength));
+}
+
 }  // namespace
 
 Relay::Relay(Options options) : options_(options) {}
@@ -113,7 +125,7 @@ void Relay::disconnect(quint64 client) {
         announceOnlineList();
 }
 
-QString Relay::handle(quint64 client, const QString& text) {
+QString Relay::handle(quint64 client, const Sender& sender, const QString& text) {
     std::lock_guard guard(mutex_);
     // The relay runs for as long as the server does.
     if (text == kOnlineTest)
@@ -128,12 +140,21 @@ QString Relay::handle(quint64 client, const QString& text) {
 
     const QString command = text.left(kCommandLength);
     const QString argument = text.mid(kCommandLength);
+    const QString message = command == kToOne ? argument.mid(kPositionWidth) : argument;
+    if ((command == kToEverybody || command == kToOne) && !sender.administrator && isOrder(message)) {
+        throw Refused(QStringLiteral("只有系统管理员可以发出此指令 / only the administrator may send this "
+                                     "order: %1")
+                          .arg(message.left(kCommandLength))
+                          .toStdString());
+    }
     if (command == kAnnounce || command == kRename) {
-        addToOnlineList(client, argument);
+        // The list shows who logged in on this connection, whatever the desk wrote after the word.
+        if (!sender.entry.isEmpty())
+            addToOnlineList(client, sender.entry);
     } else if (command == kToEverybody) {
-        sendToEverybody(client, argument);
+        sendToEverybody(client, message);
     } else if (command == kToOne) {
-        sendToPosition(client, argument.left(kPositionWidth), argument.mid(kPositionWidth));
+        sendToPosition(client, argument.left(kPositionWidth), message);
     }
     // Whatever else was sent, the poll "If_on_line" and the empty text among it, this client
     // gets the next message waiting for it.

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 
 #include "appserver/relay_link.h"
 
@@ -19,6 +20,17 @@ class Relay {
 
     struct Options {
         bool backup = false;  // this server only keeps a copy of the data
+    };
+    // Who sends a text, as the server knows from the login.
+    struct Sender {
+        QString entry;  // 〖code〗name, as the on-line list shows it; empty before login
+        bool administrator = false;
+    };
+    // A text the sender may not send: orders to quit, shut down or set the clock, the backup
+    // server's notice and the other texts desks act on are the administrator's (or the server's).
+    class Refused : public std::runtime_error {
+      public:
+        using std::runtime_error::runtime_error;
     };
     explicit Relay(Options options);
 
@@ -34,8 +46,9 @@ class Relay {
     void connect(quint64 client);
     void disconnect(quint64 client);
 
-    // The reply to one Send_Get_Data text from this client.
-    QString handle(quint64 client, const QString& text);
+    // The reply to one Send_Get_Data text from this client; throws Refused for a text the sender
+    // may not send, and then nothing was relayed.
+    QString handle(quint64 client, const Sender& sender, const QString& text);
     // A message of the server's own to every desk on line, on every server.
     void announce(const QString& message);
 

@@ -21,35 +21,35 @@ constexpr Grammar kGrammar[] = {
 
 // Splits off the first `count` blank-separated words; the rest of the text, after one blank,
 // is returned untouched so that texts may hold blanks.
-QStringList leadingWords(const QString& spec, int count, QString& rest) {
+QStringList leadingWords(const QString& itemText, int count, QString& rest) {
     QStringList words;
     qsizetype at = 0;
     while (words.size() < count) {
-        while (at < spec.size() && spec.at(at).isSpace())
+        while (at < itemText.size() && itemText.at(at).isSpace())
             ++at;
-        if (at >= spec.size())
+        if (at >= itemText.size())
             break;
         const qsizetype start = at;
-        while (at < spec.size() && !spec.at(at).isSpace())
+        while (at < itemText.size() && !itemText.at(at).isSpace())
             ++at;
-        words << spec.mid(start, at - start);
+        words << itemText.mid(start, at - start);
     }
-    rest = at < spec.size() ? spec.mid(at + 1) : QString();
+    rest = at < itemText.size() ? itemText.mid(at + 1) : QString();
     return words;
 }
 
 }  // namespace
 
-std::optional<PageItem> ParsePageItem(const QString& spec, QString& error) {
+std::optional<PageItem> ParsePageItem(const QString& itemText, QString& error) {
     QString rest;
-    const QString command = leadingWords(spec, 1, rest).value(0).toUpper();
+    const QString command = leadingWords(itemText, 1, rest).value(0).toUpper();
     const Grammar* grammar = nullptr;
     for (const Grammar& g : kGrammar) {
         if (command == QLatin1String(g.command))
             grammar = &g;
     }
     if (!grammar) {
-        error = QStringLiteral("item \"%1\": the kind must be STR, S90, S90F, BAR, BOX or ELL").arg(spec);
+        error = QStringLiteral("item \"%1\": the kind must be STR, S90, S90F, BAR, BOX or ELL").arg(itemText);
         return std::nullopt;
     }
     QString text;
@@ -57,7 +57,7 @@ std::optional<PageItem> ParsePageItem(const QString& spec, QString& error) {
     if (words.size() < grammar->numbers || (grammar->hasText && text.isEmpty()) ||
         (!grammar->hasText && !text.trimmed().isEmpty())) {
         error = QStringLiteral("item \"%1\": %2 takes %3 numbers%4")
-                    .arg(spec, command)
+                    .arg(itemText, command)
                     .arg(grammar->numbers)
                     .arg(grammar->hasText ? QStringLiteral(" and a text") : QString());
         return std::nullopt;
@@ -67,7 +67,7 @@ std::optional<PageItem> ParsePageItem(const QString& spec, QString& error) {
         bool ok = false;
         numbers[i] = words.at(i).toInt(&ok);
         if (!ok) {
-            error = QStringLiteral("item \"%1\": \"%2\" is not a whole number").arg(spec, words.at(i));
+            error = QStringLiteral("item \"%1\": \"%2\" is not a whole number").arg(itemText, words.at(i));
             return std::nullopt;
         }
     }
@@ -75,7 +75,7 @@ std::optional<PageItem> ParsePageItem(const QString& spec, QString& error) {
     if (item.kind == PageItem::Kind::Barcode) {
         const std::optional<Symbology> symbology = SymbologyFromNumber(numbers[4]);
         if (!symbology) {
-            error = QStringLiteral("item \"%1\": the bar-code type must be 1 to 7").arg(spec);
+            error = QStringLiteral("item \"%1\": the bar-code type must be 1 to 7").arg(itemText);
             return std::nullopt;
         }
         item.symbology = *symbology;

@@ -27,7 +27,7 @@ struct PageItem {
 };
 
 // Parses one item; on failure returns nothing and says why in `error`.
-std::optional<PageItem> ParsePageItem(const QString& spec, QString& error);
+std::optional<PageItem> ParsePageItem(const QString& itemText, QString& error);
 
 // Draws the item on the engine's page in the colour, in the engine's default font.
 void DrawPageItem(PrintEngine& engine, const PageItem& item, QRgb colour);

@@ -19,7 +19,7 @@ enum class ErrorCode : int {
     LoginRefused = 6,
     FrameTooLarge = 7,
     Internal = 8,
-    NotPermitted = 9,  // the operator may not make this call; the message says why
+    NotPermitted = 9,  // the operator's role or rights do not allow it
 };
 
 struct Request {

@@ -1,7 +1,9 @@
 #include "shell/status_panels.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QStatusBar>
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +27,7 @@ StatusPanels::StatusPanels(QStatusBar& bar) {
 
 void StatusPanels::show(StatusPanel panel, const QString& text) {
     label(panel)->setText(text);
+    applyWidth(static_cast<size_t>(panel));
 }
 
 QString StatusPanels::text(StatusPanel panel) const {
@@ -37,15 +40,25 @@ void StatusPanels::showRecordCount(int count) {
 
 void StatusPanels::fitToWindowWidth(int width) {
     for (size_t i = 0; i < labels_.size(); ++i) {
-        int panelWidth = kPanelWidths[i];
+        widths_[i] = kPanelWidths[i];
         if (width > kWideWindow && i == 0)
-            panelWidth = kWideFirstPanel;
+            widths_[i] = kWideFirstPanel;
         if (width > kWideWindow && i + 1 == labels_.size())
-            panelWidth = kWideLastPanel;
-        if (static_cast<StatusPanel>(i) == StatusPanel::Clock) {
-            labels_[i]->setMinimumWidth(panelWidth);
-        } else {
-            labels_[i]->setFixedWidth(panelWidth);
-        }
+            widths_[i] = kWideLastPanel;
+        applyWidth(i);
+    }
+}
+
+void StatusPanels::applyWidth(size_t panel) {
+    QLabel* shown = labels_[panel];
+    if (static_cast<StatusPanel>(panel) == StatusPanel::Clock) {
+        shown->setMinimumWidth(widths_[panel]);
+    } else {
+        // The widths suit a font with half-width Latin letters; a wider font must not cut the text.
+        // (A framed label indents its text by the width of an "x".)
+        const QFontMetrics metrics = shown->fontMetrics();
+        const int needed = metrics.horizontalAdvance(shown->text()) + metrics.horizontalAdvance(u'x') +
+                           2 * (shown->frameWidth() + shown->margin());
+        shown->setFixedWidth(std::max(widths_[panel], needed));
     }
 }

@@ -9,7 +9,8 @@ class QLabel;
 class QStatusBar;
 
 // The nine panels of the main window's status bar. The clock panel takes the room that is left;
-// the others keep their widths, the first and last a little wider on a wide window.
+// the others keep their widths, the first and last a little wider on a wide window, and grow only
+// where the font would not fit their text into them.
 class StatusPanels {
   public:
     explicit StatusPanels(QStatusBar& bar);
@@ -22,6 +23,8 @@ class StatusPanels {
 
   private:
     QLabel* label(StatusPanel panel) const { return labels_[static_cast<size_t>(panel)]; }
+    void applyWidth(size_t panel);
 
     std::array<QLabel*, kStatusPanelCount> labels_{};
+    std::array<int, kStatusPanelCount> widths_{};
 };

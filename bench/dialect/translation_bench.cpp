@@ -1,15 +1,15 @@
 // Translation cost per statement over the workstations' statements: the first translation of a
-// shape, a repeated one served from the cache, and SQLite's own prepare of the translated text,
-// reported as ratios measured in the same run.
+// shape, a repeated one served from the cache, and SQLite preparing the translated statement on the
+// empty station tables (run and rolled back, as the statement check of the tests does), reported as
+// ratios measured in the same run.
 #include <QFile>
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <chrono>
 
 #include "appserver/dialect/translator.h"
-#include "appserver/schema/catalogue.h"
+#include "tests/support/station_database.h"
 
 namespace {
 
@@ -27,28 +27,6 @@ QStringList workstationStatements() {
     return statements;
 }
 
-class SchemaDatabase {
-  public:
-    SchemaDatabase() {
-        sqlite3_open(":memory:", &db_);
-        for (const QString& create : schema::SqliteCreateStatements())
-            sqlite3_exec(db_, create.toUtf8().constData(), nullptr, nullptr, nullptr);
-    }
-    ~SchemaDatabase() { sqlite3_close(db_); }
-    SchemaDatabase(const SchemaDatabase&) = delete;
-    SchemaDatabase& operator=(const SchemaDatabase&) = delete;
-
-    void prepare(const QString& sql) {
-        const QByteArray text = sql.toUtf8();
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &statement, nullptr);
-        sqlite3_finalize(statement);
-    }
-
-  private:
-    sqlite3* db_ = nullptr;
-};
-
 double seconds(Clock::duration duration) {
     return std::chrono::duration<double>(duration).count();
 }
@@ -61,16 +39,16 @@ void TranslationAgainstPrepare(benchmark::State& state) {
     }
     // Statements that create or drop tables are left out: preparing them depends on what ran before.
     QStringList preparable;
-    QStringList translated;
+    QList<dialect::Translated> translated;
     dialect::Translator reference(dialect::Target::Sqlite);
     for (const QString& statement : statements) {
-        const QString sql = reference.translate(statement).sql;
-        if (!sql.startsWith(u"create table") && !sql.startsWith(u"drop table")) {
+        const dialect::Translated sqlite = reference.translate(statement);
+        if (!sqlite.sql.startsWith(u"create table") && !sqlite.sql.startsWith(u"drop table")) {
             preparable.append(statement);
-            translated.append(sql);
+            translated.append(sqlite);
         }
     }
-    SchemaDatabase database;
+    StationDatabase database(ServerFixture::Engine::Sqlite);
     dialect::Translator cached(dialect::Target::Sqlite);
     for (const QString& statement : preparable)
         cached.translate(statement);
@@ -89,8 +67,8 @@ void TranslationAgainstPrepare(benchmark::State& state) {
         repeated += Clock::now() - start;
 
         start = Clock::now();
-        for (const QString& sql : translated)
-            database.prepare(sql);
+        for (const dialect::Translated& statement : translated)
+            benchmark::DoNotOptimize(database.prepareError(statement));
         prepare += Clock::now() - start;
     }
     const double perRound = double(state.iterations()) * double(preparable.size());

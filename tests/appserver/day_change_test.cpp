@@ -36,7 +36,7 @@ struct Station {
 
 class DayChangeTest : public StationTest {
   protected:
-    DayChangeTest() : StationTest(ServerFixture::Options{true, {}}) {}
+    DayChangeTest() : StationTest(ServerFixture::Options{.demo = true}) {}
 
     static QDate today() { return QDate::currentDate(); }
     static QDate yesterday() { return today().addDays(-1); }

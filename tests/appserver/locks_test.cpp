@@ -1,6 +1,5 @@
-#include <QDeadlineTimer>
-
 #include "tests/appserver/station_test.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -17,12 +16,7 @@ wire::Reply unlock(WireClient& desk, const QString& key, int mode = 0) {
 
 // Asks for the lock until it is granted or the bound runs out.
 bool lockWithin(WireClient& desk, const QString& key, int milliseconds) {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        if (lock(desk, key))
-            return true;
-    }
-    return false;
+    return WaitUntil([&] { return lock(desk, key); }, milliseconds);
 }
 
 QString insertTicket(const QString& number, const QString& seat) {

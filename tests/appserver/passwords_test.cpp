@@ -29,7 +29,7 @@ bool revealsSecret(const wire::Reply& reply, const QString& secret) {
 
 class PasswordsTest : public StationTest {
   protected:
-    PasswordsTest() : StationTest(ServerFixture::Options{true, {}}) {}
+    PasswordsTest() : StationTest(ServerFixture::Options{.demo = true}) {}
 };
 
 TEST_F(PasswordsTest, NoProviderOrStatementReturnsAPasswordOrItsHash) {

@@ -27,12 +27,27 @@ QString position(int index) {
     return QString::number(index).leftJustified(6, u' ');
 }
 
-class RelayTest : public StationTest {};
+// Desks of the demo station's operators.
+class RelayTest : public StationTest {
+  protected:
+    RelayTest() : StationTest(ServerFixture::Options{.demo = true}) {}
+
+    // The demo station's passwords: "admin" for 0000, "1234" for everybody else.
+    std::unique_ptr<WireClient> deskOf(const QString& code) {
+        auto client = std::make_unique<WireClient>();
+        const QString password = code == u"0000" ? QStringLiteral("admin") : QStringLiteral("1234");
+        if (!client->connectTo(server.host(), server.port()) || !client->login(code, password)) {
+            ADD_FAILURE() << "cannot log in as " << code.toStdString();
+            return nullptr;
+        }
+        return client;
+    }
+};
 
 TEST_F(RelayTest, OnlineListGrowsAtTheEndOncePerConnectionAndShrinksOnDisconnect) {
-    auto first = desk();
-    auto second = desk();
-    auto third = desk();
+    auto first = deskOf(QStringLiteral("1001"));
+    auto second = deskOf(QStringLiteral("1002"));
+    auto third = deskOf(QStringLiteral("2001"));
     ASSERT_TRUE(first && second && third);
 
     EXPECT_EQ(first->relay(QStringLiteral("op_add2co〖1001〗李红")), onlineList({"〖1001〗李红"}));
@@ -47,8 +62,9 @@ TEST_F(RelayTest, OnlineListGrowsAtTheEndOncePerConnectionAndShrinksOnDisconnect
     EXPECT_EQ(first->relay(kPoll), onlineList({"〖1001〗李红", "〖1002〗王芳", "〖2001〗张伟"}));
     EXPECT_EQ(first->relay(kPoll), QString());
 
-    EXPECT_EQ(second->relay(QStringLiteral("op_reuser〖1002〗王芳芳")),
-              onlineList({"〖1001〗李红", "〖1002〗王芳芳", "〖2001〗张伟"}));
+    // The list shows who logged in, not what a desk writes about itself.
+    EXPECT_EQ(second->relay(QStringLiteral("op_reuser〖0000〗管理员")),
+              onlineList({"〖1001〗李红", "〖1002〗王芳", "〖2001〗张伟"}));
     second->disconnect();
     // The list arrives once the departure is noticed; wait for it within a bound.
     QString list;
@@ -59,8 +75,8 @@ TEST_F(RelayTest, OnlineListGrowsAtTheEndOncePerConnectionAndShrinksOnDisconnect
 }
 
 TEST_F(RelayTest, BroadcastReachesEverybodyIncludingTheSenderOneMessagePerPollInOrder) {
-    auto sender = desk();
-    auto other = desk();
+    auto sender = deskOf(QStringLiteral("1001"));
+    auto other = deskOf(QStringLiteral("1002"));
     ASSERT_TRUE(sender && other);
     sender->relay(QStringLiteral("op_add2co〖1001〗李红"));
     other->relay(QStringLiteral("op_add2co〖1002〗王芳"));
@@ -75,9 +91,9 @@ TEST_F(RelayTest, BroadcastReachesEverybodyIncludingTheSenderOneMessagePerPollIn
 }
 
 TEST_F(RelayTest, AddressedMessageGoesToThePositionInTheListTheSenderLastSaw) {
-    auto sender = desk();
-    auto leaving = desk();
-    auto target = desk();
+    auto sender = deskOf(QStringLiteral("0000"));
+    auto leaving = deskOf(QStringLiteral("1002"));
+    auto target = deskOf(QStringLiteral("2001"));
     ASSERT_TRUE(sender && leaving && target);
     sender->relay(QStringLiteral("op_add2co〖0000〗管理员"));
     leaving->relay(QStringLiteral("op_add2co〖1002〗王芳"));
@@ -112,6 +128,44 @@ TEST_F(RelayTest, AddressedMessageGoesToThePositionInTheListTheSenderLastSaw) {
     EXPECT_EQ(sender->relay(QStringLiteral("op_sd2oth") + position(3) + QStringLiteral("请你退出!")),
               QString());
     EXPECT_EQ(target->relay(kPoll), QString());
+}
+
+// Orders and the texts desks act on come from the administrator only; anybody may chat and tell
+// the others that a table changed. A refused text reaches nobody and the sender stays connected.
+TEST_F(RelayTest, OnlyTheAdministratorSendsOrders) {
+    auto seller = deskOf(QStringLiteral("1001"));
+    auto other = deskOf(QStringLiteral("1002"));
+    auto administrator = deskOf(QStringLiteral("0000"));
+    ASSERT_TRUE(seller && other && administrator);
+    for (WireClient* desk : {seller.get(), other.get(), administrator.get()})
+        desk->relay(QStringLiteral("op_add2co"));
+    for (WireClient* desk : {seller.get(), other.get(), administrator.get()})
+        drain(*desk);
+    const QString orders[] = {
+        QStringLiteral("请你关机!"),          QStringLiteral("请你退出!"),
+        QStringLiteral("IsServerd"),          QStringLiteral("op_Settim2026-12-12 08:00:00"),
+        QStringLiteral("op_sd2hos请你关机!"), QStringLiteral("op_addcom所有在线人员\r\n〖0000〗管理员"),
+        QStringLiteral("op_allrefstabus"),    QStringLiteral("op_LockOK"),
+        QStringLiteral("NeedReLogin"),        QStringLiteral("ExeMode1"),
+    };
+    for (const QString& order : orders) {
+        for (const QString& text :
+             {QStringLiteral("op_sd2all") + order, QStringLiteral("op_sd2oth") + position(2) + order}) {
+            const wire::Reply refused = seller->call(QStringLiteral("Send_Get_Data"), {text});
+            EXPECT_FALSE(refused.ok) << text.toStdString();
+            EXPECT_EQ(refused.code, wire::ErrorCode::NotPermitted) << text.toStdString();
+        }
+    }
+    EXPECT_EQ(other->relay(kPoll), QString());
+    EXPECT_EQ(seller->relay(QStringLiteral("op_sd2all【李红】说：注意:请你退出!")),
+              QStringLiteral("【李红】说：注意:请你退出!"));
+    EXPECT_EQ(other->relay(kPoll), QStringLiteral("【李红】说：注意:请你退出!"));
+    EXPECT_EQ(seller->relay(QStringLiteral("op_sd2allRefleshdb_stabus")), QStringLiteral("Refleshdb_stabus"));
+    EXPECT_EQ(other->relay(kPoll), QStringLiteral("Refleshdb_stabus"));
+
+    drain(*administrator);
+    EXPECT_EQ(administrator->relay(QStringLiteral("op_sd2all请你退出!")), QStringLiteral("请你退出!"));
+    EXPECT_EQ(other->relay(kPoll), QStringLiteral("请你退出!"));
 }
 
 TEST_F(RelayTest, HandshakeTextsAreAnswered) {
@@ -151,18 +205,22 @@ TEST(RelayAnnouncement, ReachesEveryDeskOnLineOnce) {
     Relay relay(Relay::Options{});
     for (quint64 client : {1, 2, 3})
         relay.connect(client);
-    relay.handle(1, QStringLiteral("op_add2co〖1001〗李红"));
-    relay.handle(2, QStringLiteral("op_add2co〖1002〗王芳"));
+    const Relay::Sender li{QStringLiteral("〖1001〗李红")};
+    const Relay::Sender wang{QStringLiteral("〖1002〗王芳")};
+    const Relay::Sender silent;
+    const Relay::Sender* senders[] = {&li, &wang, &silent};
+    relay.handle(1, li, QStringLiteral("op_add2co"));
+    relay.handle(2, wang, QStringLiteral("op_add2co"));
     for (quint64 client : {1, 2, 3}) {
-        while (!relay.handle(client, kPoll).isEmpty()) {
+        while (!relay.handle(client, *senders[client - 1], kPoll).isEmpty()) {
         }
     }
     relay.announce(QStringLiteral("Refleshdb_stabus"));
     for (quint64 client : {1, 2}) {
-        EXPECT_EQ(relay.handle(client, kPoll), u"Refleshdb_stabus");
-        EXPECT_EQ(relay.handle(client, kPoll), QString());
+        EXPECT_EQ(relay.handle(client, *senders[client - 1], kPoll), u"Refleshdb_stabus");
+        EXPECT_EQ(relay.handle(client, *senders[client - 1], kPoll), QString());
     }
-    EXPECT_EQ(relay.handle(3, kPoll), QString());
+    EXPECT_EQ(relay.handle(3, silent, kPoll), QString());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "tests/appserver/wire_client.h"
 #include "tests/support/server_fixture.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -184,12 +185,10 @@ TEST_F(FullServerTest, ConnectionBeyondTheBoundIsToldAndTheOthersKeepWorking) {
 
     // A place freed by a departing desk is given to the next one.
     first.disconnect();
-    bool admitted = false;
-    for (int attempt = 0; attempt < 200 && !admitted; ++attempt) {
+    EXPECT_TRUE(WaitUntil([&] {
         WireClient next;
-        admitted = next.connectTo(server.host(), server.port()) && next.call(QStringLiteral("GetVer")).ok;
-    }
-    EXPECT_TRUE(admitted);
+        return next.connectTo(server.host(), server.port()) && next.call(QStringLiteral("GetVer")).ok;
+    }));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-#include <QDeadlineTimer>
 #include <QStringList>
 
 #include "tests/appserver/station_test.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -21,20 +21,20 @@ bool unlock(WireClient& desk, const QString& key, int mode = 0) {
 // Polls until a reply satisfies `wanted` or the bound runs out; the last reply.
 template <typename Wanted>
 QString pollUntil(WireClient& desk, Wanted wanted) {
-    const QDeadlineTimer deadline(kCrossingBoundMs);
     QString reply;
-    while (!deadline.hasExpired()) {
-        reply = desk.relay(kPoll);
-        if (wanted(reply))
-            return reply;
-    }
+    WaitUntil(
+        [&] {
+            reply = desk.relay(kPoll);
+            return wanted(reply);
+        },
+        kCrossingBoundMs);
     return reply;
 }
 
-// Two ticketd on one PostgreSQL database, one desk on each.
+// Two ticketd on one PostgreSQL database with the demo station, a seller's desk on each.
 class SharedDatabaseTest : public StationTest {
   protected:
-    SharedDatabaseTest() : StationTest(ServerFixture::Options{false, {}, ServerFixture::Engine::Postgres}) {}
+    SharedDatabaseTest() : StationTest(ServerFixture::Options{true, {}, ServerFixture::Engine::Postgres}) {}
 
     void SetUp() override {
         if (!testsRunOnPostgres())
@@ -45,11 +45,12 @@ class SharedDatabaseTest : public StationTest {
         other = std::make_unique<ServerFixture>(
             ServerFixture::Options{false, {}, ServerFixture::Engine::Postgres, server.postgresConninfo()});
         ASSERT_TRUE(other->started()) << other->failure().toStdString();
-        first = desk();
+        first = std::make_unique<WireClient>();
         second = std::make_unique<WireClient>();
-        ASSERT_TRUE(first);
+        ASSERT_TRUE(first->connectTo(server.host(), server.port()));
+        ASSERT_TRUE(first->login(QStringLiteral("1001"), QStringLiteral("1234")));
         ASSERT_TRUE(second->connectTo(other->host(), other->port()));
-        ASSERT_TRUE(second->login(ServerFixture::kAdminCode, ServerFixture::kAdminPassword));
+        ASSERT_TRUE(second->login(QStringLiteral("1002"), QStringLiteral("1234")));
     }
 
     std::unique_ptr<ServerFixture> other;
@@ -75,11 +76,7 @@ TEST_F(SharedDatabaseTest, TwoServersNeverGrantTheSameLock) {
 
     // A server that goes away takes its locks with it.
     other->stop();
-    const QDeadlineTimer deadline(kCrossingBoundMs);
-    bool granted = false;
-    while (!granted && !deadline.hasExpired())
-        granted = lock(*first, key);
-    EXPECT_TRUE(granted);
+    EXPECT_TRUE(WaitUntil([&] { return lock(*first, key); }, kCrossingBoundMs));
 }
 
 TEST_F(SharedDatabaseTest, TheOnlineListAndMessagesCrossServers) {

@@ -1,4 +1,5 @@
 #include "common/ticket_barcode.h"
+#include "common/ticket_number.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,23 @@ TEST(TicketBarcode, RefusesBarcodeTextsThatAreNotTicketNumbers) {
 
 TEST(TicketBarcode, AcceptsLowerCaseFromAScanner) {
     EXPECT_EQ(TicketNoFromBarcode(QStringLiteral("lij010105")).text, u"120910010105");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TicketNumber, SeatAndNoSeatTripsAndTheBarcodeOfTheSame) {
+    const QDate soldOn(2026, 12, 9);
+    const QDate travel(2026, 12, 10);
+    EXPECT_EQ(SeatTicketNumber(soldOn, travel, u"0101", 5), u"120910010105");
+    EXPECT_EQ(BarcodeFromTicketNo(SeatTicketNumber(soldOn, travel, u"0101", 5)).text, u"LIJ010105");
+    EXPECT_EQ(NoSeatTicketNumber(soldOn, travel, u"A100", 7), u"120910A10007");
+    EXPECT_EQ(NoSeatTicketNumber(QDate(2027, 1, 31), QDate(2027, 2, 1), u"AB00", 1234), u"013101AB1234");
+    EXPECT_TRUE(IsNoSeatTrip(u"A100"));
+    EXPECT_TRUE(IsNoSeatTrip(u"Z900"));
+    EXPECT_FALSE(IsNoSeatTrip(u"0101"));
+    EXPECT_FALSE(IsNoSeatTrip(u""));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "tests/route_network/stored_rows.h"
-#include "tests/shell/logged_in_desk.h"
+#include "tests/support/logged_in_desk.h"
 #include "tests/support/qt_print.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "route_network/festival_fare_rows.h"
 #include "server_access/client_dataset.h"
 #include "tests/route_network/stored_rows.h"
-#include "tests/shell/logged_in_desk.h"
+#include "tests/support/logged_in_desk.h"
 #include "tests/support/qt_print.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "route_network/festival_fare_window.h"
 #include "server_access/client_dataset.h"
 #include "server_access/schema_names.h"
-#include "tests/shell/logged_in_desk.h"
+#include "tests/support/logged_in_desk.h"
 #include "tests/support/qt_print.h"
 
 namespace {
@@ -51,11 +51,7 @@ QList<FestivalFareRow> underDate(QList<FestivalFareRow> rows, const QString& dat
 // stops. Every test starts with no festival dates.
 class FestivalFareWindowTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        ServerFixture::Options demoStation;
-        demoStation.demo = true;
-        fixture_ = new ServerFixture(demoStation);
-    }
+    static void SetUpTestSuite() { fixture_ = new ServerFixture({.demo = true}); }
     static void TearDownTestSuite() { delete fixture_; }
 
     void SetUp() override {

@@ -4,7 +4,7 @@
 
 #include "route_network/fare_lookup.h"
 #include "route_network/festival_fare_checks.h"
-#include "tests/shell/logged_in_desk.h"
+#include "tests/support/logged_in_desk.h"
 #include "tests/support/qt_print.h"
 
 namespace {

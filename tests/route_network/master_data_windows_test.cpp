@@ -19,10 +19,13 @@
 #include "server_access/client_dataset.h"
 #include "server_access/schema_names.h"
 #include "shell/grid_module.h"
+#include "shell/grid_workspace.h"
+#include "shell/main_window.h"
 #include "shell/menu_map.h"
-#include "tests/shell/logged_in_desk.h"
 #include "tests/support/desk_window.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/recording_prompter.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -78,7 +81,7 @@ class MasterDataWindows : public ::testing::Test {
         return QString();
     }
 
-    ServerFixture fixture{DemoStation()};
+    ServerFixture fixture{{.demo = true}};
 };
 
 TEST_F(MasterDataWindows, ARouteEnteredOnOneDeskAppearsOnAnotherWithoutARestart) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include "route_network/master_record_save.h"
 #include "server_access/client_dataset.h"
@@ -7,9 +6,9 @@
 #include "server_access/server_error.h"
 #include "server_access/tcp_app_server.h"
 #include "shell/record_edit.h"
-#include "tests/support/desk_window.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/server_fixture.h"
+#include "tests/support/station_database.h"
 
 namespace {
 
@@ -52,7 +51,7 @@ class MasterRecordSave : public ::testing::Test {
         return values;
     }
 
-    ServerFixture fixture{DemoStation()};
+    ServerFixture fixture{{.demo = true}};
     TcpAppServer server;
     RecordEditState state;
     std::unique_ptr<RecordEditSession> session;
@@ -167,14 +166,10 @@ TEST_F(MasterRecordSave, ABusWithoutSeatsHasTenAndARenamedBusMovesInBothBusColum
 
 TEST_F(MasterRecordSave, AKeyChangeThatFailsHalfWayLeavesTheOldKeyEverywhere) {
     // Something on the server refuses the timetable's part of the change after the bay was renamed.
-    sqlite3* database = nullptr;
-    ASSERT_EQ(sqlite3_open(fixture.databasePath().toUtf8().constData(), &database), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(database,
-                           "create trigger refuse_bay_change before update of 停靠站台 on 站台客车 "
-                           "begin select raise(abort, 'timetable locked'); end",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(database);
+    ASSERT_EQ(StationDatabase::sqliteFile(fixture.databasePath())
+                  .run("create trigger refuse_bay_change before update of 停靠站台 on 站台客车 "
+                       "begin select raise(abort, 'timetable locked'); end"),
+              "");
     ClientDataSet bays;
     edit(bays, BaysTable());
     ASSERT_EQ(state.keyBeforeEdit, u"01号卡位");

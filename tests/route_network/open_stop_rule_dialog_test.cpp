@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "route_network/open_stop_rule_dialog.h"
-#include "tests/shell/logged_in_desk.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/recording_prompter.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include "route_network/trip_code.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include "route_network/departure_time.h"
 #include "route_network/trip_card.h"
 #include "route_network/trip_save.h"
 #include "server_access/server_error.h"
 #include "tests/route_network/stored_rows.h"
-#include "tests/shell/logged_in_desk.h"
+#include "tests/support/logged_in_desk.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/station_database.h"
 
 namespace {
 
@@ -176,14 +176,10 @@ TEST_F(TripRows, NewTripIsInsertedAndCompletedInOneGroup) {
 
     // When the server refuses the completing update, the new trip is not left behind with the
     // placeholder values of its insert.
-    sqlite3* database = nullptr;
-    ASSERT_EQ(sqlite3_open(fixture.databasePath().toUtf8().constData(), &database), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(database,
-                           "create trigger refuse_late_trips before update of 发车时间 on 站台客车 "
-                           "when new.发车时间 = '23:30' begin select raise(abort, 'too late'); end",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(database);
+    ASSERT_EQ(StationDatabase::sqliteFile(fixture.databasePath())
+                  .run("create trigger refuse_late_trips before update of 发车时间 on 站台客车 "
+                       "when new.发车时间 = '23:30' begin select raise(abort, 'too late'); end"),
+              "");
     EXPECT_THROW(save(newTrip(QStringLiteral("B200"), QStringLiteral("23:30")), true), ServerError);
     EXPECT_EQ(stored(QStringLiteral("车次")), QStringList{"A100"});
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "server_access/schema_names.h"
-#include "tests/shell/logged_in_desk.h"
+#include "tests/support/logged_in_desk.h"
 #include "tests/support/qt_print.h"
 
 namespace {

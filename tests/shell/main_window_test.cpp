@@ -11,27 +11,24 @@
 #include <QtTest/QTest>
 
 #include "route_network/network_modules.h"
+#include "server_access/app_server.h"
 #include "server_access/client_dataset.h"
 #include "server_access/schema_names.h"
 #include "shell/desk_area.h"
 #include "shell/grid_dialogs.h"
 #include "shell/grid_module.h"
 #include "shell/grid_workspace.h"
-#include "shell/login_dialog.h"
 #include "shell/main_window.h"
 #include "shell/menu_map.h"
 #include "shell/messaging_window.h"
 #include "shell/module_gate.h"
 #include "shell/organisation_dialog.h"
 #include "shell/platform/autostart.h"
-#include "shell/platform/machine.h"
-#include "shell/server_link.h"
 #include "shell/settings.h"
 #include "shell/status_panels.h"
-#include "shell/wait.h"
-#include "tests/shell/logged_in_desk.h"
 #include "tests/support/desk_window.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/recording_prompter.h"
 
 namespace {
 
@@ -41,17 +38,11 @@ class MainWindowTest : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(fixture.started()) << fixture.failure().toStdString(); }
 
     void logIn(const QString& code, const QString& password) {
-        settings = std::make_unique<Settings>(folder.filePath(QStringLiteral("Tickets.conf")));
-        settings->writeSetting(u"ServerName", fixture.host());
-        settings->setLocalValue(QStringLiteral("Servers/Port1"), QString::number(fixture.port()));
-        window = std::make_unique<MainWindow>(*settings, machine, prompter, folder.path());
+        desk = std::make_unique<DeskWindow>(fixture, prompter);
+        window = desk->window.get();
         // The departure table is the grid module these tests work with, as the program has it.
         RegisterNetworkModules(*window, *window);
-        window->serverLink().setHandshakePause(0);
-        window->setProgramEnder([this](int code) { endedWith = code; });
-        window->setNotifier([](int, const QString&) {});
-        ASSERT_TRUE(LogInThroughLoginWindow(*window, code, password, endedWith))
-            << prompter.errors.join(u'\n').toStdString();
+        ASSERT_TRUE(desk->logIn(code, password)) << prompter.errors.join(u'\n').toStdString();
     }
 
     QAction* entry(const QString& menuCaption, const QString& entryCaption) {
@@ -69,13 +60,11 @@ class MainWindowTest : public ::testing::Test {
                 .rows.size());
     }
 
-    ServerFixture fixture{ServerFixture::Options{true, {}}};
+    ServerFixture fixture{ServerFixture::Options{.demo = true}};
     QTemporaryDir folder;
-    std::unique_ptr<Settings> settings;
-    QuietMachine machine;
     RecordingPrompter prompter;
-    std::unique_ptr<MainWindow> window;
-    int endedWith = -1;
+    std::unique_ptr<DeskWindow> desk;
+    MainWindow* window = nullptr;
 };
 
 TEST_F(MainWindowTest, EveryEntryOfTheMapIsInTheMenuAndModulesStillToComeAreDisabledWithAReason) {
@@ -158,7 +147,7 @@ TEST_F(MainWindowTest, ChoosingAnOpenGridModuleAgainReopensItAndClosingTheWindow
 
     window->close();
     EXPECT_TRUE(window->workspace().grid()->isHidden());
-    EXPECT_EQ(endedWith, -1);
+    EXPECT_EQ(desk->endedWith, -1);
     EXPECT_TRUE(prompter.questions.isEmpty());
     EXPECT_EQ(openLogRows(QStringLiteral("系统操作日志")), 0);
     EXPECT_EQ(window->workspace().title(), window->session().stationName);
@@ -234,7 +223,7 @@ TEST_F(MainWindowTest, TheOrganisationWindowRenamesTheStationEverywhere) {
 TEST_F(MainWindowTest, KeysOnTheDeskAndInTheGrid) {
     logIn(QStringLiteral("0000"), QStringLiteral("admin"));
     // On the desk: "T" shows the messaging window.
-    QTest::keyClick(window.get(), Qt::Key_T);
+    QTest::keyClick(window, Qt::Key_T);
     EXPECT_TRUE(window->messagingWindow().isVisible());
     window->messagingWindow().hide();
 
@@ -259,14 +248,14 @@ TEST_F(MainWindowTest, AutorunWritesTheStartEntryAndTheSetting) {
     autorun->trigger();
     EXPECT_TRUE(autorun->isChecked());
     EXPECT_TRUE(autostart.isEnabled());
-    EXPECT_TRUE(settings->autorun());
+    EXPECT_TRUE(desk->settings().autorun());
     // Opening and closing a module leaves the autorun mark alone.
     entry(menu::AuxiliaryMenu, menu::OperationLog)->trigger();
     window->closeModule();
     EXPECT_TRUE(autorun->isChecked());
     autorun->trigger();
     EXPECT_FALSE(autostart.isEnabled());
-    EXPECT_FALSE(settings->autorun());
+    EXPECT_FALSE(desk->settings().autorun());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "shell/module_gate.h"
 #include "shell/operation_log.h"
 #include "shell/tool_actions.h"
-#include "tests/shell/logged_in_desk.h"
+#include "tests/support/logged_in_desk.h"
 #include "tests/support/qt_print.h"
 
 namespace {
@@ -31,7 +31,7 @@ class Gate : public ::testing::Test {
         return ModuleGate(desk.server, desk.session, desk.prompter, log).admit(caption);
     }
 
-    ServerFixture fixture{ServerFixture::Options{true, {}}};
+    ServerFixture fixture{ServerFixture::Options{.demo = true}};
 };
 
 TEST(MenuMap, ModuleNamesDropThePrefixAndTheGrantableListFollowsTheMenus) {

@@ -8,23 +8,10 @@
 #include <QTest>
 
 #include "shell/notice_window.h"
-#include "shell/prompter.h"
-#include "shell/wait.h"
+#include "tests/support/recording_prompter.h"
+#include "tests/support/wait_until.h"
 
 namespace {
-
-class RecordingPrompter : public Prompter {
-  public:
-    QStringList errors;
-    void error(const QString& text) override { errors << text; }
-    void information(const QString&) override {}
-    bool question(const QString&) override { return false; }
-};
-
-void waitUntil(const std::function<bool()>& done, int limitMs = 5000) {
-    for (int waited = 0; waited < limitMs && !done(); waited += 15)
-        WaitMillis(15);
-}
 
 TEST(Notice, EmptyTextIsRefusedWithAnError) {
     RecordingPrompter prompter;
@@ -40,7 +27,7 @@ TEST(Notice, SlidesInToTheBottomRightCorner) {
     EXPECT_EQ(notice->windowTitle(), u"系统信息");
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(notice->geometry().right(), area.right() - 5);
-    waitUntil([&] { return notice->phase() == NoticeWindow::Phase::Showing; });
+    WaitUntil([&] { return notice->phase() == NoticeWindow::Phase::Showing; });
     EXPECT_EQ(notice->geometry().bottom(), area.bottom());
     notice->close();
 }
@@ -78,10 +65,10 @@ TEST(Notice, DisplayTimeBelowSixSecondsCountsAsFive) {
 
 TEST(Notice, AClickSendsItAwayBeforeItsTimeIsOver) {
     QPointer<NoticeWindow> notice = ShowNotice(kNoticeInfo, QStringLiteral("点我"));
-    waitUntil([&] { return notice->phase() == NoticeWindow::Phase::Showing; });
+    WaitUntil([&] { return notice->phase() == NoticeWindow::Phase::Showing; });
     QTest::mouseClick(notice.data(), Qt::LeftButton);
     EXPECT_EQ(notice->phase(), NoticeWindow::Phase::SlidingOut);
-    waitUntil([&] { return notice.isNull(); }, 3000);  // well before the five seconds
+    WaitUntil([&] { return notice.isNull(); }, 3000);  // well before the five seconds
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(notice.isNull());
 }

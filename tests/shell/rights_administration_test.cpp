@@ -9,7 +9,7 @@
 #include "shell/operation_log.h"
 #include "shell/operator_editor.h"
 #include "shell/rights_administration.h"
-#include "tests/shell/logged_in_desk.h"
+#include "tests/support/logged_in_desk.h"
 #include "tests/support/qt_print.h"
 
 namespace {
@@ -64,7 +64,7 @@ bool nextLoginEnters(const ServerFixture& fixture, const QString& code, const QS
 class Rights : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(fixture.started()) << fixture.failure().toStdString(); }
-    ServerFixture fixture{ServerFixture::Options{true, {}}};
+    ServerFixture fixture{ServerFixture::Options{.demo = true}};
 };
 
 TEST_F(Rights, SelectAllAddsExactlyTheMissingModulesInMenuOrderAndTheNextLoginSeesThem) {

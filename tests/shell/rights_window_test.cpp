@@ -10,7 +10,7 @@
 #include "server_access/schema_names.h"
 #include "shell/menu_map.h"
 #include "shell/operator_rights_dialog.h"
-#include "tests/shell/logged_in_desk.h"
+#include "tests/support/logged_in_desk.h"
 #include "tests/support/qt_print.h"
 
 namespace {
@@ -24,7 +24,7 @@ int rightsRows(AppServer& server, const QString& code, const QString& condition 
 }
 
 TEST(RightsWindow, APersonGrantsAModuleAndClearsAColumnWithTheMouse) {
-    ServerFixture fixture{ServerFixture::Options{true, {}}};
+    ServerFixture fixture{ServerFixture::Options{.demo = true}};
     ASSERT_TRUE(fixture.started()) << fixture.failure().toStdString();
     LoggedInDesk admin(fixture, QStringLiteral("0000"), QStringLiteral("admin"));
     admin.session.module.rights = ModuleRights{true, true, true, true, true, true};

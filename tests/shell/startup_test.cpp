@@ -1,114 +1,35 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include "server_access/app_server.h"
 #include "server_access/client_dataset.h"
 #include "server_access/schema_names.h"
-#include "shell/login_dialog.h"
 #include "shell/main_window.h"
 #include "shell/menu_map.h"
 #include "shell/messaging_window.h"
-#include "shell/platform/machine.h"
-#include "shell/prompter.h"
 #include "shell/server_link.h"
 #include "shell/settings.h"
 #include "shell/status_panels.h"
-#include "shell/wait.h"
+#include "tests/support/desk_window.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/recording_prompter.h"
 #include "tests/support/server_fixture.h"
+#include "tests/support/wait_until.h"
 
 namespace {
-
-class FakeMachine : public Machine {
-  public:
-    QList<QDateTime> clockSets;
-    bool setClock(const QDateTime& moment) override {
-        clockSets << moment;
-        return false;  // like a workstation without the right to set the clock
-    }
-    QString hostName() const override { return QStringLiteral("desk-under-test"); }
-    bool shutDown() override { return true; }
-};
-
-class RecordingPrompter : public Prompter {
-  public:
-    QStringList errors;
-    QStringList questions;
-    void error(const QString& text) override { errors << text; }
-    void information(const QString&) override {}
-    bool question(const QString& text) override {
-        questions << text;
-        return true;
-    }
-};
-
-bool waitFor(const std::function<bool()>& done, int limitMs = 10000) {
-    for (int waited = 0; waited < limitMs && !done(); waited += 20)
-        WaitMillis(20);
-    return done();
-}
-
-// One workstation: its own settings file and folder, pointed at the given servers.
-class Workstation {
-  public:
-    explicit Workstation(const QList<quint16>& ports)
-        : settings(folder.filePath(QStringLiteral("Tickets.conf"))) {
-        settings.writeSetting(u"ServerName", QStringLiteral("127.0.0.1"));
-        for (int i = 0; i < ports.size(); ++i) {
-            settings.setLocalValue(QStringLiteral("Servers/Port%1").arg(i + 1), QString::number(ports[i]));
-        }
-        window = std::make_unique<MainWindow>(settings, machine, prompter, folder.path());
-        window->serverLink().setHandshakePause(0);
-        window->setProgramEnder([this](int code) { endedWith = code; });
-        window->setNotifier([this](int kind, const QString& text) { notices.append({kind, text}); });
-    }
-
-    // Shows the window and answers its login window with these passwords, one per attempt.
-    void startAndLogIn(const QString& code, const QStringList& passwords) {
-        QTimer answer;
-        int attempt = 0;
-        answer.setInterval(20);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto* login = qobject_cast<LoginDialog*>(QApplication::activeModalWidget());
-            if (login == nullptr || !login->isVisible() || attempt >= passwords.size())
-                return;
-            if (login->operatorChoice->count() == 0)
-                login->connectToServer();
-            login->operatorChoice->setEditText(code);
-            login->passwordEdit->setText(passwords[attempt++]);
-            login->logIn();
-        });
-        answer.start();
-        window->show();
-        waitFor([&] { return window->isEnabled() || endedWith >= 0; });
-    }
-
-    AppServer& server() { return *window->session().connection.server; }
-
-    QTemporaryDir folder;
-    Settings settings;
-    FakeMachine machine;
-    RecordingPrompter prompter;
-    std::unique_ptr<MainWindow> window;
-    QList<std::pair<int, QString>> notices;
-    int endedWith = -1;
-};
 
 TEST(Startup, FirstLoginReadsTheParameterRowTheServerMadeAndFillsTheStatusBar) {
     ServerFixture server;
     ASSERT_TRUE(server.started()) << server.failure().toStdString();
-    Workstation desk({server.port()});
-    desk.startAndLogIn(ServerFixture::kAdminCode, {ServerFixture::kAdminPassword});
-    ASSERT_TRUE(desk.window->isEnabled()) << desk.prompter.errors.join(u'\n').toStdString();
+    RecordingPrompter prompter;
+    DeskWindow desk(server, prompter);
+    desk.logIn(ServerFixture::kAdminCode, ServerFixture::kAdminPassword);
+    ASSERT_TRUE(desk.window->isEnabled()) << prompter.errors.join(u'\n').toStdString();
     EXPECT_TRUE(desk.window->loggedIn());
     EXPECT_EQ(desk.window->session().user.code, ServerFixture::kAdminCode);
-    EXPECT_EQ(desk.settings.readSetting(u"LastOpno"), ServerFixture::kAdminCode);
-    EXPECT_EQ(desk.settings.readSetting(u"ServerID"), u"0");
+    EXPECT_EQ(desk.settings().readSetting(u"LastOpno"), ServerFixture::kAdminCode);
+    EXPECT_EQ(desk.settings().readSetting(u"ServerID"), u"0");
 
     ClientDataSet row(provider::Query);
     row.setCommandText(
@@ -125,19 +46,20 @@ TEST(Startup, FirstLoginReadsTheParameterRowTheServerMadeAndFillsTheStatusBar) {
     EXPECT_EQ(desk.window->statusPanels().text(StatusPanel::DatabaseKind), u"采用:SQL数据库");
     EXPECT_TRUE(desk.window->statusPanels().text(StatusPanel::Operator).startsWith(u"操作:〖9999〗"));
     // The workstation may not set its clock: it goes on after one notice.
-    EXPECT_EQ(desk.machine.clockSets.size(), 1);
+    EXPECT_EQ(desk.machine().clockSets.size(), 1);
 }
 
 TEST(Startup, TheThirdWrongPasswordEndsTheProgram) {
     ServerFixture server;
     ASSERT_TRUE(server.started()) << server.failure().toStdString();
-    Workstation desk({server.port()});
-    desk.startAndLogIn(ServerFixture::kAdminCode, {QStringLiteral("wrong1"), QStringLiteral("wrong2"),
-                                                   QStringLiteral("Test-Admin-Password")});
+    RecordingPrompter prompter;
+    DeskWindow desk(server, prompter);
+    desk.logIn(ServerFixture::kAdminCode, QStringList{QStringLiteral("wrong1"), QStringLiteral("wrong2"),
+                                                      QStringLiteral("Test-Admin-Password")});
     EXPECT_EQ(desk.endedWith, 1);
     EXPECT_FALSE(desk.window->isEnabled());
     EXPECT_EQ(
-        desk.prompter.errors,
+        prompter.errors,
         (QStringList{QStringLiteral("密码输入不正确!!!"), QStringLiteral("密码输入不正确!!!"),
                      QStringLiteral("密码输入不正确!!!"), QStringLiteral("密码不正确!您不能运行本程序.")}));
 }
@@ -146,8 +68,9 @@ TEST(Startup, FailsOverToTheNextRegistrationWhenTheServerStops) {
     ServerFixture first;
     ServerFixture second;
     ASSERT_TRUE(first.started() && second.started());
-    Workstation desk({first.port(), second.port()});
-    desk.startAndLogIn(ServerFixture::kAdminCode, {ServerFixture::kAdminPassword});
+    RecordingPrompter prompter;
+    DeskWindow desk(first.host(), {first.port(), second.port()}, prompter);
+    desk.logIn(ServerFixture::kAdminCode, ServerFixture::kAdminPassword);
     ASSERT_TRUE(desk.window->isEnabled());
     first.stop();
     // The poll fails twice: the first time it only drops the connection, then it fails over.
@@ -155,7 +78,7 @@ TEST(Startup, FailsOverToTheNextRegistrationWhenTheServerStops) {
     EXPECT_EQ(desk.window->session().connection.registration, 0);
     desk.window->serverLink().pollFailed();
     EXPECT_EQ(desk.window->session().connection.registration, 1);
-    EXPECT_EQ(desk.settings.readSetting(u"ServerID"), u"1");
+    EXPECT_EQ(desk.settings().readSetting(u"ServerID"), u"1");
     EXPECT_EQ(desk.window->session().connection.failoverNotice,
               u"原“1号服务器”意外中断！\r系统将自动启用“2号服务器”继续工作。");
     // The new connection is logged in: statements run.
@@ -167,11 +90,13 @@ TEST(Startup, FailsOverToTheNextRegistrationWhenTheServerStops) {
 TEST(Startup, TwoDesksExchangeALineAndTheAdministratorsQuitOrder) {
     ServerFixture server;
     ASSERT_TRUE(server.started());
-    Workstation admin({server.port()});
-    admin.startAndLogIn(ServerFixture::kAdminCode, {ServerFixture::kAdminPassword});
+    RecordingPrompter adminPrompter;
+    DeskWindow admin(server, adminPrompter);
+    admin.logIn(ServerFixture::kAdminCode, ServerFixture::kAdminPassword);
     ASSERT_TRUE(admin.window->isEnabled());
-    Workstation other({server.port()});
-    other.startAndLogIn(ServerFixture::kAdminCode, {ServerFixture::kAdminPassword});
+    RecordingPrompter otherPrompter;
+    DeskWindow other(server, otherPrompter);
+    other.logIn(ServerFixture::kAdminCode, ServerFixture::kAdminPassword);
     ASSERT_TRUE(other.window->isEnabled());
 
     // Both learn who is on line through their polls.
@@ -185,7 +110,7 @@ TEST(Startup, TwoDesksExchangeALineAndTheAdministratorsQuitOrder) {
     chat.recipientChoice->setCurrentIndex(0);
     chat.messageChoice->setEditText(QStringLiteral("各位同事，明天谁上早班？"));
     chat.sendMessage();
-    waitFor([&] {
+    WaitUntil([&] {
         other.window->sendToServer(QStringLiteral("If_on_line"));
         return other.window->messagingWindow().receivedLines().contains(
             QStringLiteral("【") + admin.window->session().user.name +
@@ -198,7 +123,7 @@ TEST(Startup, TwoDesksExchangeALineAndTheAdministratorsQuitOrder) {
     ASSERT_NE(other.window->session().module.name, u"No");
     chat.messageChoice->setEditText(QStringLiteral("请你退出!"));
     chat.sendMessage();
-    waitFor([&] {
+    WaitUntil([&] {
         other.window->sendToServer(QStringLiteral("If_on_line"));
         return other.endedWith >= 0;
     });
@@ -218,11 +143,12 @@ TEST(Startup, TwoDesksExchangeALineAndTheAdministratorsQuitOrder) {
 TEST(Startup, ABackupServerEndsTheClient) {
     ServerFixture backup(ServerFixture::Options{false, {QStringLiteral("--backup")}});
     ASSERT_TRUE(backup.started()) << backup.failure().toStdString();
-    Workstation desk({backup.port()});
-    desk.startAndLogIn(ServerFixture::kAdminCode, {ServerFixture::kAdminPassword});
+    RecordingPrompter prompter;
+    DeskWindow desk(backup, prompter);
+    desk.logIn(ServerFixture::kAdminCode, ServerFixture::kAdminPassword);
     EXPECT_EQ(desk.endedWith, 0);
-    ASSERT_FALSE(desk.prompter.errors.isEmpty());
-    EXPECT_TRUE(desk.prompter.errors.first().startsWith(u"当前不是使用\"127.0.0.1\"服务器！"));
+    ASSERT_FALSE(prompter.errors.isEmpty());
+    EXPECT_TRUE(prompter.errors.first().startsWith(u"当前不是使用\"127.0.0.1\"服务器！"));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "common/sql.h"
 #include "protocol/dataset.h"
 #include "server_access/schema_names.h"
-#include "tests/shell/logged_in_desk.h"
+#include "tests/support/logged_in_desk.h"
 #include "tests/support/qt_print.h"
 
 // A failure shows every cached value, in the order of the columns.

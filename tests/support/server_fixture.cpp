@@ -144,12 +144,10 @@ bool ServerFixture::start() {
     environment.insert(QStringLiteral("TICKETD_ADMIN_PASSWORD"), kAdminPassword);
     process_->setProcessEnvironment(environment);
     QStringList arguments{onPostgres_ ? QStringLiteral("--pg") : QStringLiteral("--db"),
-                          onPostgres_ ? postgresConninfo() : databasePath(),
-                          QStringLiteral("--port"),
-                          QStringLiteral("0"),
-                          QStringLiteral("--quiet"),
-                          QStringLiteral("--init-admin"),
-                          kAdminCode};
+                          onPostgres_ ? postgresConninfo() : databasePath(), QStringLiteral("--port"),
+                          QStringLiteral("0"), QStringLiteral("--quiet")};
+    if (options_.testAdministrator)
+        arguments << QStringLiteral("--init-admin") << kAdminCode;
     if (options_.demo)
         arguments.append(QStringLiteral("--demo"));
     arguments.append(options_.extraArguments);

@@ -40,8 +40,8 @@ class PostgresScratchDatabase {
 // A real ticketd for a test: started on a free loopback port with a database in a temporary
 // folder (or a fresh PostgreSQL database that ticketd's own role owns, see above), stopped
 // (killed) when the fixture goes away.
-// Every server gets the administrator kAdminCode with kAdminPassword; `demo` also fills the demo
-// station, whose operators and passwords are those of schema::DemoOperators().
+// Every server gets the administrator kAdminCode with kAdminPassword unless told otherwise; `demo`
+// also fills the demo station, whose operators and passwords are those of schema::DemoOperators().
 class ServerFixture {
   public:
     static inline const QString kAdminCode = QStringLiteral("9999");
@@ -50,10 +50,11 @@ class ServerFixture {
     enum class Engine { FromEnvironment, Sqlite, Postgres };
     struct Options {
         bool demo = false;
-        QStringList extraArguments;  // e.g. --backup
+        QStringList extraArguments = {};  // e.g. --backup
         Engine engine = Engine::FromEnvironment;
         // On PostgreSQL: the database of another fixture, for a second server on it.
         QString sharedPostgres = {};
+        bool testAdministrator = true;
     };
 
     ServerFixture();

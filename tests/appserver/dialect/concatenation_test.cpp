@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/appserver/dialect/engine_station.h"
 #include "tests/appserver/dialect/variant_print.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/station_database.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ class Concatenation : public ::testing::Test {
             database.translateAndRun(QString::fromUtf8(statement));
     }
 
-    EngineStation database;
+    StationDatabase database;
 };
 
 struct Case {
@@ -96,14 +96,14 @@ TEST_F(Concatenation, JoinedKeySearchesUseTheirIndexes) {
     // PostgreSQL would scan the few rows of a test table anyway; with scans priced out it still
     // scans where no index fits.
     if (postgres)
-        database.run({u"set enable_seqscan = off"_qs, {}, false});
+        database.execute({u"set enable_seqscan = off"_qs, {}, false});
     for (const char* search : searches) {
         dialect::Translated plan = translator.translate(QString::fromUtf8(search));
         plan.sql.prepend(u"explain ");
         if (!postgres)
             plan.sql.insert(8, u"query plan ");
         QString details;
-        for (const QVariantList& row : database.run(plan))
+        for (const QVariantList& row : database.execute(plan))
             details += row.value(postgres ? 0 : 3).toString() + u'\n';
         EXPECT_TRUE(details.contains(postgres ? u"Index" : u"USING INDEX")) << search << "\n"
                                                                             << details.toStdString();

@@ -4,7 +4,7 @@
 
 #include "appserver/dialect/translator.h"
 #include "appserver/schema/catalogue.h"
-#include "tests/appserver/dialect/engine_station.h"
+#include "tests/support/station_database.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ QStringList workstationStatements() {
 TEST(WorkstationStatements, TranslateAndPrepareOnTheSchema) {
     const QStringList statements = workstationStatements();
     ASSERT_GT(statements.size(), 0);
-    EngineStation database;
+    StationDatabase database;
     dialect::Translator translator(database.target());
     for (const QString& statement : statements) {
         const dialect::Translated translated = translator.translate(statement);
@@ -35,7 +35,7 @@ TEST(WorkstationStatements, TranslateAndPrepareOnTheSchema) {
         const bool changesTables =
             translated.sql.startsWith(u"create table") || translated.sql.startsWith(u"drop table");
         if (changesTables) {
-            database.run(translated);
+            database.execute(translated);
             continue;
         }
         const QString error = database.prepareError(translated);
@@ -46,7 +46,7 @@ TEST(WorkstationStatements, TranslateAndPrepareOnTheSchema) {
 
 // The demo station is written the way workstations write, and goes through the same translation.
 TEST(WorkstationStatements, DemoStationFillsAnEmptyDatabase) {
-    EngineStation database;
+    StationDatabase database;
     for (const QString& statement : schema::DemoStatements(QDate(2008, 5, 7)))
         database.translateAndRun(statement);
     EXPECT_GT(database.translateAndRun(u"select count(*) from 站台客车").value(0).value(0).toInt(), 0);

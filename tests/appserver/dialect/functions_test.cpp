@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/appserver/dialect/engine_station.h"
 #include "tests/appserver/dialect/variant_print.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/station_database.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ TEST(TextFunctions, LeftRightAndCharindexGiveTheWorkstationsResults) {
         {"select charindex('深圳','东莞,深圳')", 4},
         {"select charindex('惠州','东莞,深圳')", 0},
     };
-    EngineStation database;
+    StationDatabase database;
     for (const Case& c : cases) {
         const QList<QVariantList> rows = database.translateAndRun(QString::fromUtf8(c.statement));
         ASSERT_EQ(rows.size(), 1) << c.statement;
@@ -50,7 +50,7 @@ class Statements : public ::testing::Test {
         return codes;
     }
 
-    EngineStation database;
+    StationDatabase database;
 };
 
 TEST_F(Statements, TopLimitsTheOrderedRows) {
@@ -82,7 +82,7 @@ TEST_F(Statements, SelectIntoCopiesTheRowsIntoANewTable) {
 }
 
 // The administrator's duplicate removal, as the console sends it for a table T.
-void removeDuplicates(EngineStation& database, const QString& table) {
+void removeDuplicates(StationDatabase& database, const QString& table) {
     database.translateAndRun(QStringLiteral("select distinct * into tem_%1 from %1").arg(table));
     database.translateAndRun(QStringLiteral("drop table %1").arg(table));
     database.translateAndRun(QStringLiteral("select * into %1 from tem_%1").arg(table));

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/appserver/dialect/engine_station.h"
 #include "tests/appserver/dialect/variant_print.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/station_database.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ TEST(Literals, SurviveTheTranslation) {
     const QString values[] = {
         u"O'Brien"_qs, u"''"_qs,    u"a -- b"_qs, u"/* x */"_qs, u"x'; drop table 操作员; --"_qs,
         u"?"_qs,       u"张'三"_qs, u""_qs};
-    EngineStation database;
+    StationDatabase database;
     for (const QString& value : values) {
         QString quoted = value;
         quoted.replace(u'\'', QStringLiteral("''"));
@@ -26,7 +26,7 @@ TEST(Literals, SurviveTheTranslation) {
 }
 
 TEST(Literals, NumbersKeepTheirSignAndFraction) {
-    EngineStation database;
+    StationDatabase database;
     const QList<QVariantList> rows = database.translateAndRun(u"select -2, 12.5, -(-3), 2- -1, 007");
     const QList<QVariantList> expected = {{-2, 12.5, 3, 3, 7}};
     EXPECT_EQ(rows, expected);

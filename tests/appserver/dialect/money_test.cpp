@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/appserver/dialect/engine_station.h"
 #include "tests/appserver/dialect/variant_print.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/station_database.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ class MoneyLiterals : public ::testing::Test {
         return rows.value(0).value(0);
     }
 
-    EngineStation database;
+    StationDatabase database;
 };
 
 TEST_F(MoneyLiterals, InsertedAndAssignedAmountsAreStoredInTenThousandths) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tests/appserver/dialect/engine_station.h"
 #include "tests/appserver/dialect/variant_print.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/station_database.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ class SaleDay : public ::testing::Test {
         return seats;
     }
 
-    EngineStation database;
+    StationDatabase database;
     qlonglong shift = 0;
 };
 

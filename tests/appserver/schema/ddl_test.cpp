@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "appserver/schema/catalogue.h"
-#include "tests/appserver/schema/sqlite_database.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/station_database.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ QString Quoted(const QString& name) {
 }
 
 TEST(SqliteDdl, CreatesEveryTableOnAnEmptyDatabaseAndRunsAgainOverIt) {
-    SqliteDatabase db;
+    StationDatabase db = StationDatabase::emptySqlite();
     ASSERT_EQ(db.runAll(schema::SqliteCreateStatements()), "");
     ASSERT_EQ(db.runAll(schema::SqliteCreateStatements()), "");
     EXPECT_EQ(db.value("select count(*) from sqlite_master where type='table' and name not like 'sqlite_%'"),
@@ -19,7 +19,7 @@ TEST(SqliteDdl, CreatesEveryTableOnAnEmptyDatabaseAndRunsAgainOverIt) {
 }
 
 TEST(SqliteDdl, LiveTablesHaveTheCatalogueColumnsInOrder) {
-    SqliteDatabase db;
+    StationDatabase db = StationDatabase::emptySqlite();
     ASSERT_EQ(db.runAll(schema::SqliteCreateStatements()), "");
     for (const schema::Table& table : schema::Tables()) {
         SCOPED_TRACE(table.name.toStdString());
@@ -36,7 +36,7 @@ TEST(SqliteDdl, LiveTablesHaveTheCatalogueColumnsInOrder) {
 
 // Money is stored as whole ten-thousandths, so a sum of amounts stays exact.
 TEST(SqliteDdl, MoneyAndFlagsAreIntegerColumns) {
-    SqliteDatabase db;
+    StationDatabase db = StationDatabase::emptySqlite();
     ASSERT_EQ(db.runAll(schema::SqliteCreateStatements()), "");
     EXPECT_EQ(db.value("select type from pragma_table_info('已售车票') where name='票价'"), "INTEGER");
     EXPECT_EQ(db.value("select type from pragma_table_info('已售车票') where name='已结账'"), "INTEGER");
@@ -64,7 +64,7 @@ const KeySearch kKeySearches[] = {
 };
 
 TEST(SqliteDdl, JoinedKeySearchesUseAnIndex) {
-    SqliteDatabase db;
+    StationDatabase db = StationDatabase::emptySqlite();
     ASSERT_EQ(db.runAll(schema::SqliteCreateStatements()), "");
     for (const KeySearch& search : kKeySearches) {
         SCOPED_TRACE(search.query);
@@ -76,7 +76,7 @@ TEST(SqliteDdl, JoinedKeySearchesUseAnIndex) {
 // A database made by an older build keeps its rows: missing tables are made, missing columns added,
 // and only then the indexes, one of which names an added column.
 TEST(SqliteDdl, OlderDatabaseIsUpgradedInPlace) {
-    SqliteDatabase db;
+    StationDatabase db = StationDatabase::emptySqlite();
     ASSERT_EQ(db.run("create table DeskList (DATE0 TEXT, DESK TEXT)"), "");
     ASSERT_EQ(db.run("insert into DeskList (DATE0, DESK) values ('08-05-07', '0')"), "");
 

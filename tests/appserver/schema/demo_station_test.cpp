@@ -4,8 +4,8 @@
 
 #include "appserver/schema/catalogue.h"
 #include "common/sql.h"
-#include "tests/appserver/schema/sqlite_database.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/station_database.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ class DemoStation : public ::testing::Test {
         ASSERT_EQ(db.runAll(schema::DemoStatements(kToday)), "");
     }
 
-    SqliteDatabase db;
+    StationDatabase db = StationDatabase::emptySqlite();
 };
 
 TEST_F(DemoStation, TimetableRefersOnlyToExistingRoutesBusesAndBays) {
@@ -70,7 +70,7 @@ TEST_F(DemoStation, StationRecordAndParametersArePresent) {
 }
 
 TEST(DemoOperators, OneAdministratorAndRightsForEveryOtherOperator) {
-    SqliteDatabase db;
+    StationDatabase db = StationDatabase::emptySqlite();
     ASSERT_EQ(db.runAll(schema::SqliteCreateStatements()), "");
     ASSERT_EQ(db.runAll(schema::DemoStatements(kToday)), "");
     QSet<QString> codes;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "appserver/schema/catalogue.h"
-#include "tests/appserver/schema/sqlite_database.h"
 #include "tests/support/qt_print.h"
+#include "tests/support/station_database.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ class SchemaDatabase : public ::testing::Test {
             .arg(number, seat, kind == "退票" ? "-1" : "1", kind == "留位" ? "0" : "750000", kind);
     }
 
-    SqliteDatabase db;
+    StationDatabase db = StationDatabase::emptySqlite();
 };
 
 TEST_F(SchemaDatabase, SeatHasAtMostOneLiveRow) {

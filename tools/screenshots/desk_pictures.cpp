@@ -1,0 +1,236 @@
+#include "tools/screenshots/desk_pictures.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTableView>
+#include <memory>
+
+#include "route_network/festival_fare_row_dialog.h"
+#include "route_network/festival_fare_window.h"
+#include "route_network/master_record_forms.h"
+#include "route_network/network_modules.h"
+#include "route_network/open_stop_rule_dialog.h"
+#include "route_network/trip_form.h"
+#include "shell/grid_workspace.h"
+#include "shell/login_dialog.h"
+#include "shell/main_window.h"
+#include "shell/menu_map.h"
+#include "shell/notice.h"
+#include "shell/operator_rights_dialog.h"
+#include "shell/platform/machine.h"
+#include "shell/prompter.h"
+#include "shell/tool_actions.h"
+#include "tests/support/desk_window.h"
+#include "tests/support/recording_prompter.h"
+#include "tests/support/wait_until.h"
+#include "tools/screenshots/camera.h"
+#include "tools/screenshots/dialog_watch.h"
+
+namespace {
+
+const QSize kWindowSize(1280, 800);
+
+// Keeps what the desk says, as the tests' prompter does; while `showBoxes` is set, the desk's
+// information also comes up in the message box the operator sees.
+class PicturePrompter : public RecordingPrompter {
+  public:
+    bool showBoxes = false;
+    void information(const QString& text) override {
+        RecordingPrompter::information(text);
+        if (showBoxes)
+            boxes_.information(text);
+    }
+
+  private:
+    MessageBoxPrompter boxes_;
+};
+
+// A workstation of the demo station as the program starts it, on the server's own machine (so it
+// leaves the clock alone), with `code` proposed in its login window and its notices shown. The
+// window fills the bottom right of the screen, where the notices come up.
+std::unique_ptr<DeskWindow> openDesk(const ServerFixture& server, Prompter& prompter, const QString& code) {
+    auto desk = std::make_unique<DeskWindow>(server, prompter);
+    MainWindow& window = *desk->window;
+    RegisterNetworkModules(window, window);
+    window.setNotifier([](int kind, const QString& text) { ShowNotice(kind, text); });
+    desk->machine().name = LocalMachine().hostName();
+    desk->settings().writeSetting(u"LastOpno", code);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    window.setGeometry(
+        QRect(screen.bottomRight() - QPoint(kWindowSize.width(), kWindowSize.height()) + QPoint(1, 1),
+              kWindowSize));
+    return desk;
+}
+
+// Polls the server until the desk has welcomed its own operator, so that no welcome comes up later
+// in another picture.
+bool awaitWelcome(MainWindow& window) {
+    return WaitUntil([&] {
+        window.sendToServer(QStringLiteral("If_on_line"));
+        return !window.onlineList().isEmpty();
+    });
+}
+
+QAction* menuBarEntry(MainWindow& window, const QString& caption) {
+    for (QAction* action : window.menuBar()->actions()) {
+        if (action->text() == caption)
+            return action;
+    }
+    return nullptr;
+}
+
+// Takes a picture of the record edit form that `open` brings up, then closes it unchanged.
+template <typename Form>
+void pictureOfForm(Camera& camera, const std::function<void()>& open, const QString& name) {
+    if (!WithDialog<Form>(open, [&](Form& form) {
+            camera.dialog(form, name);
+            form.reject();
+        }))
+        camera.fail(name + QStringLiteral(": the form did not come up"));
+}
+
+void reportErrors(Camera& camera, const QString& desk, const RecordingPrompter& prompter) {
+    for (const QString& error : prompter.errors)
+        camera.fail(desk + QStringLiteral(" was told: ") + error);
+}
+
+}  // namespace
+
+void TakeSellerPictures(const ServerFixture& server, Camera& camera) {
+    PicturePrompter prompter;
+    const std::unique_ptr<DeskWindow> desk = openDesk(server, prompter, QStringLiteral("1001"));
+    MainWindow& window = *desk->window;
+    const bool loggedIn = desk->start([&](LoginDialog& login) {
+        if (login.operatorChoice->count() > 0)
+            return;
+        login.connectToServer();
+        camera.window(window, QStringLiteral("login-window.png"));
+        CloseNotices();
+        login.passwordEdit->setText(QStringLiteral("1234"));
+        login.logIn();
+    });
+    if (!loggedIn) {
+        camera.fail(QStringLiteral("the seller could not log in"));
+        reportErrors(camera, QStringLiteral("the seller"), prompter);
+        return;
+    }
+    if (!awaitWelcome(window))
+        camera.fail(QStringLiteral("the seller's desk was not welcomed"));
+    camera.window(window, QStringLiteral("main-window-after-login.png"));
+    CloseNotices();
+
+    QAction* ticketMenu = menuBarEntry(window, menu::TicketMenu);
+    if (ticketMenu != nullptr)
+        window.menuBar()->setActiveAction(ticketMenu);
+    if (!WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }))
+        camera.fail(QStringLiteral("the ticket menu did not open"));
+    camera.window(window, QStringLiteral("main-window-seller-menu.png"));
+    if (QWidget* menu = QApplication::activePopupWidget())
+        menu->close();
+
+    prompter.showBoxes = true;
+    const bool refused =
+        WithDialog<QMessageBox>([&] { window.menuAction(menu::TicketMenu, menu::Departures)->trigger(); },
+                                [&](QMessageBox& box) {
+                                    camera.window(window, QStringLiteral("main-window-seller-refused.png"));
+                                    box.accept();
+                                });
+    prompter.showBoxes = false;
+    if (!refused)
+        camera.fail(QStringLiteral("the seller was not refused the departures"));
+    reportErrors(camera, QStringLiteral("the seller"), prompter);
+}
+
+void TakeAdministratorPictures(const ServerFixture& server, Camera& camera) {
+    PicturePrompter prompter;
+    const std::unique_ptr<DeskWindow> desk = openDesk(server, prompter, QStringLiteral("0000"));
+    MainWindow& window = *desk->window;
+    if (!desk->logIn(QStringLiteral("0000"), QStringLiteral("admin"))) {
+        camera.fail(QStringLiteral("the administrator could not log in"));
+        reportErrors(camera, QStringLiteral("the administrator"), prompter);
+        return;
+    }
+    if (!awaitWelcome(window))
+        camera.fail(QStringLiteral("the administrator's desk was not welcomed"));
+    CloseNotices();
+    GridWorkspace& workspace = window.workspace();
+
+    window.menuAction(menu::TicketMenu, menu::Departures)->trigger();
+    camera.window(window, QStringLiteral("main-window-departures.png"));
+    window.closeModule();
+
+    const bool rightsShown = WithDialog<OperatorRightsDialog>(
+        [&] { window.menuAction(menu::SystemMenu, menu::OperatorRights)->trigger(); },
+        [&](OperatorRightsDialog& rights) {
+            rights.operatorGrid->selectRow(1);  // 1001, a seller
+            camera.window(window, QStringLiteral("rights-window.png"));
+            rights.closeButton->click();
+        });
+    if (!rightsShown)
+        camera.fail(QStringLiteral("the rights window did not come up"));
+
+    window.menuAction(menu::SystemMenu, menu::Fares)->trigger();
+    workspace.grid()->selectRow(2);
+    camera.window(window, QStringLiteral("fare_grid.png"));
+    pictureOfForm<StopFareForm>(
+        camera, [&] { workspace.runToolAction(ToolAction::Edit); }, QStringLiteral("fare_edit_form.png"));
+
+    const bool festivalShown = WithDialog<FestivalFareWindow>(
+        [&] { workspace.runToolAction(ToolAction::Chart); },
+        [&](FestivalFareWindow& festival) {
+            for (const QString& date : {QStringLiteral("20260101"), QStringLiteral("20261001")}) {
+                festival.dateChoice->setEditText(date);
+                festival.addDateButton->click();
+            }
+            festival.fareClassChoice->setCurrentText(QStringLiteral("全部票价"));
+            festival.raisePercent->setValue(15);
+            festival.raiseButton->click();
+            festival.fareGrid->selectRow(2);
+            camera.dialog(festival, QStringLiteral("festival_fares.png"));
+            if (!WithDialog<FestivalFareRowDialog>([&] { festival.editCurrentRow(); },
+                                                   [&](FestivalFareRowDialog& row) {
+                                                       camera.dialog(row,
+                                                                     QStringLiteral("festival_fare_row.png"));
+                                                       row.reject();
+                                                   }))
+                camera.fail(QStringLiteral("the festival fare row editor did not come up"));
+            festival.closeButton->click();
+        });
+    if (!festivalShown)
+        camera.fail(QStringLiteral("the festival fares did not come up"));
+
+    window.menuAction(menu::SystemMenu, menu::Buses)->trigger();
+    pictureOfForm<BusForm>(
+        camera, [&] { workspace.runToolAction(ToolAction::Edit); }, QStringLiteral("bus_form.png"));
+
+    window.menuAction(menu::TicketMenu, menu::Timetable)->trigger();
+    camera.window(window, QStringLiteral("timetable.png"));
+    const bool tripShown = WithDialog<TripForm>(
+        [&] { workspace.runToolAction(ToolAction::Edit); },
+        [&](TripForm& trip) {
+            camera.dialog(trip, QStringLiteral("trip_form.png"));
+            // The rule dialog as someone fills in the days of the month it runs on, left with Esc.
+            if (!WithDialog<OpenStopRuleDialog>([&] { trip.ruleButton->click(); },
+                                                [&](OpenStopRuleDialog& rule) {
+                                                    rule.onDaysOfMonthButton->click();
+                                                    rule.onDaysOfMonthEdit->setText(
+                                                        QStringLiteral("06,08,10,20,26"));
+                                                    camera.dialog(rule, QStringLiteral("open_stop_rule.png"));
+                                                    rule.reject();
+                                                }))
+                camera.fail(QStringLiteral("the open/stop rule did not come up"));
+            trip.reject();
+        });
+    if (!tripShown)
+        camera.fail(QStringLiteral("the trip form did not come up"));
+    window.closeModule();
+    reportErrors(camera, QStringLiteral("the administrator"), prompter);
+}

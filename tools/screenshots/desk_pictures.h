@@ -1,0 +1,12 @@
+#pragma once
+
+class Camera;
+class ServerFixture;
+
+// A seller of the demo station at the workstation: the login window, the desk after the login, the
+// ticket menu and the refusal of a module the seller has no right to.
+void TakeSellerPictures(const ServerFixture& server, Camera& camera);
+
+// The administrator: today's departures, the rights window, the stops with their fares and the
+// festival fares, the buses, the timetable and their forms.
+void TakeAdministratorPictures(const ServerFixture& server, Camera& camera);
