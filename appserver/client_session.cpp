@@ -45,7 +45,6 @@ void ClientSession::start() {
         state_.db = server_.engine.connect();
         state_.db->setRowLimit(server_.limits.rowLimit);
         state_.db->setStatementTimeout(server_.limits.statementTimeout);
-        operator_accounts::prepareConnection(*state_.db);
     } catch (const std::exception& error) {
         server_.log.write(QStringLiteral("%1 #%2 refused: no database connection: %3")
                               .arg(state_.peer)

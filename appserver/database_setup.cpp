@@ -3,11 +3,14 @@
 #include <QSet>
 
 #include <stdexcept>
+#include <variant>
 
 #include "appserver/day_change.h"
 #include "appserver/engine/write_transaction.h"
 #include "appserver/operator_accounts.h"
+#include "appserver/quoted_identifier.h"
 #include "appserver/schema/catalogue.h"
+#include "common/first_start_parameters.h"
 
 namespace database_setup {
 
@@ -49,6 +52,44 @@ qint64 storedVersion(engine::Connection& db) {
     return result.rows.isEmpty() ? 0 : result.rows.first().first().toLongLong();
 }
 
+QVariant boundValue(const std::variant<int, bool, QString, Money>& value) {
+    return std::visit(
+        [](const auto& v) -> QVariant {
+            using Value = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<Value, Money>)
+                return qint64(v.units());
+            else if constexpr (std::is_same_v<Value, bool>)
+                return qint64(v ? 1 : 0);
+            else if constexpr (std::is_same_v<Value, int>)
+                return qint64(v);
+            else
+                return v;
+        },
+        value);
+}
+
+// The row that desks read the station-wide parameters from, so that no desk has to write it; its
+// receipt footer names the station as 部门信息 has it (nobody yet, on a new database).
+void writeFirstStartParametersWhenMissing(engine::Connection& db) {
+    if (!db.execute(QStringLiteral("SELECT 1 FROM 系统参数表 LIMIT 1")).rows.isEmpty())
+        return;
+    const engine::Result organisation =
+        db.execute(QStringLiteral("SELECT 部门名称, 部门电话1 FROM 部门信息 LIMIT 1"));
+    const QList<QVariant> station = organisation.rows.value(0);
+    QStringList columns;
+    QStringList placeholders;
+    QList<QVariant> values;
+    for (const first_start::Cell& cell : first_start::parameterRow(station.value(0).toString().trimmed(),
+                                                                   station.value(1).toString().trimmed())) {
+        columns.append(quotedIdentifier(cell.column));
+        placeholders.append(QStringLiteral("?"));
+        values.append(boundValue(cell.value));
+    }
+    db.execute(QStringLiteral("INSERT INTO 系统参数表 (%1) VALUES (%2)")
+                   .arg(columns.join(u", "), placeholders.join(u", ")),
+               values);
+}
+
 void recordVersion(engine::Connection& db) {
     db.execute(QStringLiteral("DELETE FROM ticketd_schema_version"));
     db.execute(QStringLiteral("INSERT INTO ticketd_schema_version (version) VALUES (?)"),
@@ -58,7 +99,6 @@ void recordVersion(engine::Connection& db) {
 }  // namespace
 
 qint64 prepare(engine::Connection& db) {
-    operator_accounts::prepareConnection(db);
     qint64 previous = 0;
     inTransaction(db, [&] {
         previous = storedVersion(db);
@@ -84,8 +124,35 @@ qint64 prepare(engine::Connection& db) {
         recordVersion(db);
         operator_accounts::install(db);
         day_change::prepareTable(db);
+        writeFirstStartParametersWhenMissing(db);
     });
     return previous;
+}
+
+QString excessPrivileges(engine::Connection& db) {
+    if (db.kind() != engine::Connection::Kind::Postgres)
+        return {};
+    const engine::Result role =
+        db.execute(QStringLiteral("SELECT current_user, rolsuper, rolbypassrls, rolcreaterole, "
+                                  "pg_has_role(current_user, 'pg_execute_server_program', 'MEMBER'), "
+                                  "pg_has_role(current_user, 'pg_read_server_files', 'MEMBER'), "
+                                  "pg_has_role(current_user, 'pg_write_server_files', 'MEMBER') "
+                                  "FROM pg_roles WHERE rolname = current_user"));
+    const QList<QVariant> flags = role.rows.value(0);
+    const char* const powers[] = {"is a superuser",
+                                  "may bypass row security",
+                                  "may create roles",
+                                  "may run programs on the database server",
+                                  "may read the database server's files",
+                                  "may write the database server's files"};
+    QStringList found;
+    for (int i = 0; i < int(std::size(powers)); ++i) {
+        if (flags.value(i + 1).toBool())
+            found.append(QString::fromUtf8(powers[i]));
+    }
+    if (found.isEmpty())
+        return {};
+    return QStringLiteral("the role %1 %2").arg(flags.value(0).toString(), found.join(QStringLiteral(", ")));
 }
 
 QList<DemoLogin> fillDemoStationWhenEmpty(engine::Connection& db, dialect::Translator& translation,
@@ -99,7 +166,7 @@ QList<DemoLogin> fillDemoStationWhenEmpty(engine::Connection& db, dialect::Trans
             db.execute(translated.sql, translated.parameters);
         }
         for (const schema::DemoOperator& demo : schema::DemoOperators()) {
-            operator_accounts::createOrUpdate(db, {demo.code, demo.name, demo.role}, demo.password);
+            operator_accounts::createOrUpdate(db, {demo.code, demo.name, demo.role, {}}, demo.password);
             logins.append({demo.code, demo.name, demo.role, demo.password});
         }
     });

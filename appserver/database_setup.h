@@ -12,8 +12,13 @@
 namespace database_setup {
 
 // Returns the schema version the database had before (0 for a new one). Refuses a database that
-// a newer build prepared.
+// a newer build prepared. A parameter table without its row gets the first-start row.
 qint64 prepare(engine::Connection& db);
+
+// What the PostgreSQL role that ticketd logs in with may do beyond keeping its own tables (it is a
+// superuser, may bypass row security, create roles, or reach the server's files and programs), as
+// a sentence; empty when nothing, and always on SQLite.
+QString excessPrivileges(engine::Connection& db);
 
 struct DemoLogin {
     QString code;

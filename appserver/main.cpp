@@ -38,7 +38,7 @@ void createAdministrator(engine::Connection& db, const QString& code) {
         throw std::runtime_error("the administrator needs a password");
     const auto existing = operator_accounts::find(db, code);
     const QString name = existing && !existing->name.isEmpty() ? existing->name : code;
-    operator_accounts::createOrUpdate(db, {code, name, operator_accounts::kAdministratorRole}, *password);
+    operator_accounts::createOrUpdate(db, {code, name, operator_accounts::kAdministratorRole, {}}, *password);
 }
 
 void printDemoLogins(const QList<database_setup::DemoLogin>& logins) {
@@ -82,6 +82,13 @@ int main(int argc, char* argv[]) {
     const QDate today = QDate::currentDate();
     try {
         const auto db = engine.connect();
+        if (const QString excess = database_setup::excessPrivileges(*db);
+            !excess.isEmpty() && !options.allowSuperuser) {
+            throw std::runtime_error(QStringLiteral("%1; ticketd needs only a role of its own that owns its "
+                                                    "tables (see the README), or --allow-superuser")
+                                         .arg(excess)
+                                         .toStdString());
+        }
         const qint64 previousVersion = database_setup::prepare(*db);
         if (previousVersion != 0 && previousVersion < schema::Version()) {
             log.write(QStringLiteral("database upgraded from schema version %1 to %2")

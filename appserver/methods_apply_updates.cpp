@@ -1,5 +1,6 @@
 #include <QHash>
 
+#include "appserver/authorisation.h"
 #include "appserver/methods.h"
 #include "appserver/providers.h"
 #include "appserver/quoted_identifier.h"
@@ -11,8 +12,6 @@
 namespace methods {
 
 namespace {
-
-const QString kPasswordColumn = QStringLiteral("操作员密码");
 
 QVariant valueOf(const QCborValue& value) {
     if (value.isInteger())
@@ -30,6 +29,20 @@ QVariant valueOf(const QCborValue& value) {
 
 [[noreturn]] void refuse(const QString& message) {
     throw MethodError(wire::ErrorCode::BadArguments, message);
+}
+
+// The columns that the changes write: those of modified and inserted rows.
+QStringList columnsWritten(const QCborMap& changes) {
+    QStringList columns;
+    const auto add = [&](const QCborMap& row) {
+        for (auto it = row.constBegin(); it != row.constEnd(); ++it)
+            columns.append(it.key().toString());
+    };
+    for (const QCborValue& pair : changes.value(QStringLiteral("modified")).toArray())
+        add(pair.toArray().at(1).toMap());
+    for (const QCborValue& row : changes.value(QStringLiteral("inserted")).toArray())
+        add(row.toMap());
+    return columns;
 }
 
 class WriteBack {
@@ -99,7 +112,7 @@ class WriteBack {
         QStringList terms;
         for (auto it = original.constBegin(); it != original.constEnd(); ++it) {
             const QString name = column(it.key());
-            if (it.key().toString().compare(kPasswordColumn, Qt::CaseInsensitive) == 0)
+            if (it.key().toString().compare(operator_accounts::kPasswordColumn, Qt::CaseInsensitive) == 0)
                 continue;
             terms.append(name + QStringLiteral(" IS NOT DISTINCT FROM ?"));
             parameters.append(valueOf(it.value()));
@@ -133,6 +146,10 @@ QCborValue applyUpdates(const MethodCall& call) {
     if (!fixed)
         refuse(QStringLiteral("只有固定数据提供者可以回写 / provider %1 takes no write-back").arg(provider));
     const QCborMap changes = call.map(1);
+    const QString refused =
+        authorisation::writeRefusal(*call.session.identity, fixed->table, columnsWritten(changes));
+    if (!refused.isEmpty())
+        statement_runner::refuse(call, QStringLiteral("ApplyUpdates of %1").arg(provider), refused);
     return statement_runner::runAtomically(call, [&] {
         WriteBack writeBack(call, fixed->table);
         qint64 affected = 0;

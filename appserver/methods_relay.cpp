@@ -10,7 +10,7 @@ QCborValue sendGetData(const MethodCall& call) {
     Relay::Sender sender;
     if (const auto& identity = call.session.identity) {
         sender.entry = QStringLiteral("〖") + identity->code + QStringLiteral("〗") + identity->name;
-        sender.administrator = identity->role == operator_accounts::kAdministratorRole;
+        sender.administrator = identity->isAdministrator();
     }
     try {
         return call.server.relay.handle(call.session.clientId, sender, call.text(0));

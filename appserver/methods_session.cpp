@@ -28,7 +28,7 @@ QCborValue login(const MethodCall& call) {
     const QString password = call.text(1);
     const QString& address = call.session.peerAddress;
     engine::Connection& db = *call.session.db;
-    const auto identity = operator_accounts::find(db, code);
+    auto identity = operator_accounts::find(db, code);
     LoginGate& gate = call.server.logins;
     auto attempt = gate.admit(address, identity ? code : QString());
     if (!attempt) {
@@ -55,6 +55,7 @@ QCborValue login(const MethodCall& call) {
                           QStringLiteral("操作员代号或密码不正确 / unknown operator or wrong password"));
     }
     attempt->succeeded();
+    identity->modules = operator_accounts::rightsOf(db, code);
     call.session.identity = identity;
     call.server.log.write(
         QStringLiteral("%1 #%2 logged in as %3").arg(call.session.peer).arg(call.session.clientId).arg(code));
@@ -82,7 +83,7 @@ QCborValue setPassword(const MethodCall& call) {
     call.expectCount(2);
     const QString code = call.text(0);
     const operator_accounts::Identity& caller = *call.session.identity;
-    if (caller.code != code && caller.role != operator_accounts::kAdministratorRole) {
+    if (caller.code != code && !caller.isAdministrator()) {
         throw MethodError(
             wire::ErrorCode::BadArguments,
             QStringLiteral("只有系统管理员可以更改别人的密码 / only the administrator may set another "

@@ -1,5 +1,5 @@
+#include "appserver/dialect/screen.h"
 #include "appserver/methods.h"
-#include "appserver/operator_accounts.h"
 #include "appserver/providers.h"
 #include "appserver/quoted_identifier.h"
 #include "appserver/result_shape.h"
@@ -10,7 +10,7 @@ namespace methods {
 namespace {
 
 bool isPrivateTable(const QString& name) {
-    return name.startsWith(operator_accounts::kPrivatePrefix, Qt::CaseInsensitive);
+    return name.startsWith(dialect::kServerTablePrefix, Qt::CaseInsensitive);
 }
 
 }  // namespace

@@ -6,11 +6,10 @@
 
 #include <cmath>
 
+#include "appserver/operator_accounts.h"
 #include "appserver/schema/catalogue.h"
 
 namespace {
-
-const QString kPasswordColumn = QStringLiteral("操作员密码");
 
 std::optional<wire::FieldType> fieldTypeOf(schema::ColumnType type) {
     switch (type) {
@@ -118,8 +117,9 @@ wire::DataSet shapeResult(const engine::Result& result) {
     for (int i = 0; i < result.columns.size(); ++i) {
         const engine::ColumnInfo& info = result.columns.at(i);
         set.fields.append({info.name, typeOfColumn(result, i)});
-        hidden.append(info.name.compare(kPasswordColumn, Qt::CaseInsensitive) == 0 ||
-                      info.originColumn.compare(kPasswordColumn, Qt::CaseInsensitive) == 0);
+        hidden.append(info.name.compare(operator_accounts::kPasswordColumn, Qt::CaseInsensitive) == 0 ||
+                      info.originColumn.compare(operator_accounts::kPasswordColumn, Qt::CaseInsensitive) ==
+                          0);
         if (hidden.last())
             set.fields.last().type = wire::FieldType::Text;
     }

@@ -7,6 +7,7 @@ const char* const kServerUsage =
     "CODE]\n"
     "               [--backup] [--quiet] [--max-connections N] [--lock-lease SECONDS]\n"
     "               [--lock-idle SECONDS] [--statement-timeout SECONDS] [--row-limit N] [--day-change]\n"
+    "               [--allow-superuser]\n"
     "\n"
     "The application server of the bus-station ticketing system: owns the database, runs the\n"
     "statements that workstations send, keeps seat locks and relays messages between desks.\n"
@@ -30,6 +31,8 @@ const char* const kServerUsage =
     "                       stop a statement that runs longer than this (default 30)\n"
     "  --row-limit N        refuse results of more than N rows (default 200000)\n"
     "  --day-change         turn the timetable to today when that is still due, then exit\n"
+    "  --allow-superuser    run although the PostgreSQL role is a superuser or may bypass row\n"
+    "                       security, create roles or reach the server's files and programs\n"
     "  --help               show this text\n";
 
 namespace {
@@ -128,6 +131,8 @@ ParsedOptions parseServerOptions(const QStringList& arguments) {
             options.backup = true;
         } else if (name == QLatin1String("--day-change")) {
             options.dayChangeOnly = true;
+        } else if (name == QLatin1String("--allow-superuser")) {
+            options.allowSuperuser = true;
         } else {
             return failure(QStringLiteral("unknown option ") + name);
         }

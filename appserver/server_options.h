@@ -17,7 +17,8 @@ struct ServerOptions {
     QString initialAdministrator;  // operator code, empty when none is to be created
     bool quiet = false;
     bool backup = false;
-    bool dayChangeOnly = false;  // run the day change when due and exit instead of serving
+    bool dayChangeOnly = false;   // run the day change when due and exit instead of serving
+    bool allowSuperuser = false;  // serve although the PostgreSQL role may do more than it needs
     int maxConnections = kDefaultMaxConnections;
     int lockLeaseSeconds = 30;
     int lockIdleSeconds = 5;

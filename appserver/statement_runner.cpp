@@ -1,17 +1,12 @@
 #include "appserver/statement_runner.h"
 
-#include <QRegularExpression>
-
+#include "appserver/authorisation.h"
+#include "appserver/dialect/screen.h"
 #include "appserver/engine/write_transaction.h"
-#include "appserver/operator_accounts.h"
 
 namespace statement_runner {
 
 namespace {
-
-const QString kTransactionsAreTheServers = QStringLiteral(
-    "语句不能开始或结束事务 / statements may not begin or end transactions; use lock and unlock or "
-    "ExecBatch");
 
 void refuseWhenGroupCannotRun(const MethodCall& call) {
     if (!call.session.group)
@@ -32,12 +27,11 @@ void refuseWhenGroupCannotRun(const MethodCall& call) {
 }
 
 engine::Result execute(const MethodCall& call, const QString& shown, const QString& sql,
-                       const QList<QVariant>& parameters) {
+                       const QList<QVariant>& parameters, bool fromDesk) {
     refuseWhenGroupCannotRun(call);
     try {
-        engine::Result result = call.session.db->execute(sql, parameters);
-        operator_accounts::takeNewPasswords(*call.session.db, sql);
-        return result;
+        engine::Connection& db = *call.session.db;
+        return fromDesk ? db.executeDeskStatement(sql, parameters) : db.execute(sql, parameters);
     } catch (const engine::StatementError& error) {
         fail(call, shown, QString::fromUtf8(error.what()));
     }
@@ -54,33 +48,37 @@ engine::WriteTransaction beginAtomicGroup(const MethodCall& call) {
 
 }  // namespace
 
+void refuse(const MethodCall& call, const QString& what, const QString& reason) {
+    call.server.log.write(QStringLiteral("%1 #%2 refused for %3: %4 -- %5")
+                              .arg(call.session.peer)
+                              .arg(call.session.clientId)
+                              .arg(call.session.identity->code, reason, what));
+    if (call.session.group)
+        call.session.group->noteFailure(reason);
+    throw MethodError(wire::ErrorCode::NotPermitted, reason);
+}
+
 engine::Result runClientStatement(const MethodCall& call, const QString& text) {
-    if (text.contains(operator_accounts::kPrivatePrefix, Qt::CaseInsensitive)) {
-        fail(call, text,
-             QStringLiteral("语句不能使用服务器内部表 / statements may not name the server's own tables"));
-    }
-    static const QRegularExpression transactionControl(
-        QStringLiteral(R"((^|;)\s*(begin|commit|end|rollback|savepoint|release)\b)"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (transactionControl.match(text).hasMatch())
-        fail(call, text, kTransactionsAreTheServers);
     const dialect::Translated translated = call.server.translation.translate(text);
+    if (const QString refused = authorisation::refusal(*call.session.identity, translated);
+        !refused.isEmpty())
+        refuse(call, text, refused);
     engine::Connection& db = *call.session.db;
     const bool inTransactionBefore = db.inTransaction();
-    engine::Result result = execute(call, text, translated.sql, translated.parameters);
+    engine::Result result = execute(call, text, translated.sql, translated.parameters, true);
     // Transactions belong to the server (lock/unlock, ExecBatch): one that a workstation's text
     // opened would hold the write lock for every desk, one it ended would cut a locked group short.
     if (db.inTransaction() != inTransactionBefore) {
         if (db.inTransaction())
             db.rollback();
-        fail(call, text, kTransactionsAreTheServers);
+        fail(call, text, dialect::kTransactionRefusal);
     }
     return result;
 }
 
 engine::Result runServerStatement(const MethodCall& call, const QString& sql,
                                   const QList<QVariant>& parameters) {
-    return execute(call, sql, sql, parameters);
+    return execute(call, sql, sql, parameters, false);
 }
 
 qint64 runAtomically(const MethodCall& call, const std::function<qint64()>& work) {

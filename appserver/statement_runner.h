@@ -9,8 +9,9 @@
 #include "appserver/engine/engine.h"
 #include "appserver/method_call.h"
 
-// Runs statements for one connection: workstation texts through the dialect, refusing any that
-// name the server's own tables; failures are logged and mark an open locked group as failed.
+// Runs statements for one connection: workstation texts through the dialect and the checks of
+// what the logged-in operator may do; failures and refusals are logged and mark an open locked
+// group as failed.
 namespace statement_runner {
 
 engine::Result runClientStatement(const MethodCall& call, const QString& text);
@@ -18,6 +19,9 @@ engine::Result runClientStatement(const MethodCall& call, const QString& text);
 // A statement the server wrote itself, values bound.
 engine::Result runServerStatement(const MethodCall& call, const QString& sql,
                                   const QList<QVariant>& parameters);
+
+// Refuses the call with the reason, as a refused statement is refused.
+[[noreturn]] void refuse(const MethodCall& call, const QString& what, const QString& reason);
 
 // Runs work so that all of its statements take effect or none does: a transaction of its own, or a
 // savepoint inside an open locked group. Returns what work returns.

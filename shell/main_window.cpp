@@ -410,7 +410,7 @@ void MainWindow::attachToServer() {
 }
 
 void MainWindow::loadSystemParameters() {
-    parameters_ = datasets_.loadSystemParameters(server(), session_.stationName);
+    parameters_ = datasets_.loadSystemParameters(server());
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

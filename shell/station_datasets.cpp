@@ -64,19 +64,10 @@ QString StationDatasets::readStationName(AppServer& server) {
     return name;
 }
 
-SystemParameters StationDatasets::loadSystemParameters(AppServer& server, const QString& stationName) {
+SystemParameters StationDatasets::loadSystemParameters(AppServer& server) {
     if (!systemParameters.isActive())
         systemParameters.open(server);
-    if (!systemParameters.isEmpty())
-        return SystemParameters::fromRow(systemParameters.toDataSet());
-    organisation.open(server);
-    const QString telephone =
-        organisation.isEmpty() ? QString() : organisation.text(QStringLiteral("部门电话1")).trimmed();
-    organisation.close();
-    const SystemParameters first = SystemParameters::firstStart(stationName, telephone);
-    server.executeGroup(first.firstStartStatements());
-    systemParameters.refresh(server);
-    return first;
+    return SystemParameters::fromRow(systemParameters.toDataSet());
 }
 
 void StationDatasets::refreshNamed(const QString& name, AppServer& server) {

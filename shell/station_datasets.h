@@ -34,9 +34,9 @@ class StationDatasets {
 
     // The station's name: the first field of the organisation record ("" without one).
     QString readStationName(AppServer& server);
-    // The station-wide parameters. A new station gets the first-start row, written as one group so
-    // a failure never leaves a half-filled row behind.
-    SystemParameters loadSystemParameters(AppServer& server, const QString& stationName);
+    // The station-wide parameters: the row that the server writes when it makes the database. A
+    // table emptied since reads as the first-start values; the workstation writes no row itself.
+    SystemParameters loadSystemParameters(AppServer& server);
     // Refetches the open dataset of that name (as a refresh order names it); nothing when it is
     // closed or unknown.
     void refreshNamed(const QString& name, AppServer& server);

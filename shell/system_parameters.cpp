@@ -1,17 +1,9 @@
 #include "shell/system_parameters.h"
 
-#include "common/sql.h"
 #include "protocol/dataset.h"
 #include "server_access/record_view.h"
 
 namespace {
-
-QString assignments(const QList<std::pair<const char16_t*, QString>>& columns) {
-    QStringList parts;
-    for (const auto& [column, value] : columns)
-        parts << QString::fromUtf16(column) + u'=' + value;
-    return QStringLiteral("update 系统参数表 set ") + parts.join(u',');
-}
 
 // The first row of a dataset read with the client's own conversions; a missing column or an empty
 // cell keeps the fallback.
@@ -49,62 +41,6 @@ class RowReader {
 };
 
 }  // namespace
-
-QString DefaultStorageReceiptFooter(const QString& stationName, const QString& telephone) {
-    return stationName + QString(7, u' ') + QStringLiteral("电话：") + telephone;
-}
-
-SystemParameters SystemParameters::firstStart(const QString& stationName, const QString& telephone) {
-    SystemParameters p;
-    p.storageReceiptFooter = DefaultStorageReceiptFooter(stationName, telephone);
-    return p;
-}
-
-QStringList SystemParameters::firstStartStatements() const {
-    QStringList statements;
-    statements << QStringLiteral("insert into 系统参数表 (可预售天数,半票率,小数位) values(") +
-                      sqlInt(daysAheadOnSale) + u',' + sqlInt(halfFarePercent) + u',' + sqlInt(fareDecimals) +
-                      u')';
-    statements << assignments({{u"售票记录保留天数", sqlInt(saleRetentionDays)},
-                               {u"票款结算记录保留天数", sqlInt(settlementRetentionDays)},
-                               {u"车次汇总记录保留天数", sqlInt(tripSummaryRetentionDays)},
-                               {u"各月汇总记录保留月数", sqlInt(monthlySummaryRetentionMonths)},
-                               {u"系统操作日志保留天数", sqlInt(operationLogRetentionDays)}});
-    statements << assignments({{u"票价浮动", sqlInt(fareFloatPercent)},
-                               {u"业户交费资料保留年数", sqlInt(ownerFeeRetentionYears)},
-                               {u"保费汇总资料保留年数", sqlInt(storageSummaryRetentionYears)},
-                               {u"保费日常资料保留天数", sqlInt(storageDailyRetentionDays)},
-                               {u"保管费", sqlInt(storageFee)}});
-    statements << assignments({{u"保管费小票标题", sqlText(storageReceiptTitle)},
-                               {u"保管费小票脚标", sqlText(storageReceiptFooter)},
-                               {u"小票宽", sqlInt(receiptWidth)},
-                               {u"小票高", sqlInt(receiptHeight)},
-                               {u"保费小票左边界", sqlInt(storageReceiptLeft)},
-                               {u"保费小票上边界", sqlInt(storageReceiptTop)},
-                               {u"是否打印小票", sqlBool(printStorageReceipts)}});
-    statements << assignments({{u"安检编号起始码", sqlText(inspectionNumberPrefix)},
-                               {u"例检单位", sqlText(inspectingUnit)},
-                               {u"安检合格通知标题1", sqlText(inspectionTitle1)},
-                               {u"安检合格通知标题2", sqlText(inspectionTitle2)},
-                               {u"套打安检通知单", sqlBool(inspectionOnPreprintedForms)},
-                               {u"NeedCheck", sqlBool(settlementNeedsInspection)},
-                               {u"PrnLDhj", sqlInt(routeSheetRowSpacing)},
-                               {u"PrnLDhx", sqlInt(routeSheetMaxRows)}});
-    statements << assignments({{u"车票宽", sqlInt(routeSheetPrintMode)},
-                               {u"条码大小", sqlInt(lockMode)},
-                               {u"停止售票", sqlInt(saleStopMinutes)},
-                               {u"加收费用", sqlMoney(insuranceFee)},
-                               {u"扣减费用", sqlMoney(deductionPerTicket)},
-                               {u"车票条码类型", sqlText(departureStationName)},
-                               {u"PrnSelf", sqlBool(printDepartureStation)},
-                               {u"手工检票密码", sqlText(manualCheckPassword)}});
-    QStringList layoutColumns;
-    for (int i = 1; i <= 10; ++i) {
-        layoutColumns << QStringLiteral("T%1X=0").arg(i) << QStringLiteral("T%1Y=0").arg(i);
-    }
-    statements << QStringLiteral("update 系统参数表 set ") + layoutColumns.join(u',');
-    return statements;
-}
 
 SystemParameters SystemParameters::fromRow(const wire::DataSet& table) {
     const RowReader row(table);

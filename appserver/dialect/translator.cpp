@@ -9,6 +9,7 @@
 #include "appserver/dialect/parser.h"
 #include "appserver/dialect/postgres_writer.h"
 #include "appserver/dialect/resolver.h"
+#include "appserver/dialect/screen.h"
 #include "appserver/dialect/sqlite_writer.h"
 #include "appserver/dialect/statement_shape.h"
 #include "appserver/dialect/tokenizer.h"
@@ -22,8 +23,16 @@ struct CachedTranslation {
     QString sql;
     QList<Placeholder> placeholders;
     bool passedThrough = false;
-    bool cacheable = true;  // false when the text holds a literal's value (a result column's name)
+    // False when the text holds a literal's value (a result column's name), and for a statement
+    // outside the subset, whose quoted texts may stand for names.
+    bool cacheable = true;
+    QString refusal;
+    Access access;
 };
+
+CachedTranslation unreadable() {
+    return {{}, {}, true, false, kUnreadableRefusal, {}};
+}
 
 // The administrator's console can send any number of different statements; past this many
 // shapes the cache starts afresh.
@@ -31,14 +40,22 @@ constexpr qsizetype kMostShapes = 10000;
 
 CachedTranslation translateShape(Target target, const QList<Token>& tokens) {
     std::optional<Statement> statement = parseStatement(tokens);
-    if (!statement)
-        return {{}, {}, true};
+    const QString refusal = refusalOf(tokens, statement.has_value());
+    if (!statement) {
+        Access access;
+        for (const Token& token : tokens) {
+            if (token.kind == Token::Kind::Word || token.kind == Token::Kind::QuotedName)
+                access.namesOutsideTheSubset.append(token.text);
+        }
+        return {{}, {}, true, false, refusal, access};
+    }
     resolve(*statement);
     SqliteWriter sqlite;
     PostgresWriter postgres;
     SqlWriter& writer = target == Target::Postgres ? static_cast<SqlWriter&>(postgres) : sqlite;
     WrittenStatement written = writer.write(*statement);
-    return {written.sql, written.placeholders, false, !written.namesHoldLiterals};
+    return {written.sql, written.placeholders, false, !written.namesHoldLiterals,
+            refusal,     accessOf(*statement)};
 }
 
 // An amount written in yuan ("25.5", '12') as the ten-thousandths the database holds; a text
@@ -65,7 +82,7 @@ Translator::~Translator() = default;
 Translated Translator::translate(QStringView statement) {
     const std::optional<StatementShape> shape = shapeOf(statement);
     if (!shape)
-        return {statement.toString(), {}, true};
+        return {statement.toString(), {}, true, kUnreadableRefusal, {}};
 
     CachedTranslation translation;
     bool cached = false;
@@ -79,7 +96,7 @@ Translated Translator::translate(QStringView statement) {
     }
     if (!cached) {
         const std::optional<QList<Token>> tokens = tokenize(statement);
-        translation = tokens ? translateShape(target_, *tokens) : CachedTranslation{{}, {}, true};
+        translation = tokens ? translateShape(target_, *tokens) : unreadable();
         if (translation.cacheable) {
             std::unique_lock lock(cache_->mutex);
             if (cache_->byShape.size() >= kMostShapes)
@@ -89,9 +106,12 @@ Translated Translator::translate(QStringView statement) {
     }
 
     if (translation.passedThrough)
-        return {statement.toString(), {}, true};
+        return {
+            statement.toString(), {}, true, std::move(translation.refusal), std::move(translation.access)};
     Translated result;
     result.sql = translation.sql;
+    result.refusal = std::move(translation.refusal);
+    result.access = std::move(translation.access);
     result.parameters.reserve(translation.placeholders.size());
     for (const Placeholder& placeholder : translation.placeholders) {
         const QVariant& value = shape->literals[placeholder.literal];

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "appserver/dialect/access.h"
+
 namespace dialect {
 
 enum class Target { Sqlite, Postgres };
@@ -14,7 +16,9 @@ enum class Target { Sqlite, Postgres };
 struct Translated {
     QString sql;                 // the statement for the engine
     QList<QVariant> parameters;  // literals lifted out, bound in order (? placeholders for SQLite)
-    bool passedThrough = false;  // not in the subset: sent to the engine unchanged
+    bool passedThrough = false;  // not in the subset: sent to the engine unchanged, when at all
+    QString refusal = {};        // why no desk may send it (screen.h); empty when one may
+    Access access = {};          // what it reads and writes, for the server to check
 };
 
 // Turns the statements that workstations send into the engine's own dialect.

@@ -6,7 +6,6 @@
 #include <QVariant>
 
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -34,8 +33,6 @@ class StatementError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-using ScalarFunction = std::function<QVariant(const QList<QVariant>& arguments)>;
-
 class Connection {
   public:
     enum class Kind { Sqlite, Postgres };
@@ -55,6 +52,11 @@ class Connection {
 
     // Runs one statement; values bind to its ? placeholders (or PostgreSQL's $n) in order.
     virtual Result execute(const QString& statement, const QList<QVariant>& parameters = {}) = 0;
+    // The same for a statement that a desk sent, once the server has checked it, under the engine's
+    // own guard as well: a second statement in the text is refused, and on SQLite so is whatever
+    // its authorizer keeps from desks (pragmas, attached files, transactions, the schema, the
+    // server's own tables).
+    virtual Result executeDeskStatement(const QString& statement, const QList<QVariant>& parameters) = 0;
 
     // A write transaction that holds the engine's write lock from its start.
     virtual void beginImmediate() = 0;
@@ -84,9 +86,6 @@ class Connection {
     virtual QStringList tableNames() = 0;
     // Empty when the table does not exist.
     virtual QStringList columnNames(const QString& table) = 0;
-
-    // A function that statements (and triggers) of this connection may call.
-    virtual void defineFunction(const QString& name, int argumentCount, ScalarFunction function) = 0;
 
   protected:
     // Throws tooManyRows() when a result that already holds `rows` rows may not take another.

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "common/first_start_parameters.h"
 #include "common/format_stamp.h"
 #include "common/money.h"
 #include "common/sql.h"
@@ -162,47 +163,28 @@ QString Organisation() {
                               });
 }
 
-// The parameter row with the values a workstation writes on its first start.
-QString SystemParameters() {
-    const QString receiptFooter = kStationName + QString(7, u' ') + QStringLiteral("电话：") + kStationPhone;
-    return Insert("系统参数表", {
-                                    {"可预售天数", "14"},
-                                    {"半票率", "50"},
-                                    {"小数位", "1"},
-                                    {"售票记录保留天数", "10"},
-                                    {"票款结算记录保留天数", "100"},
-                                    {"车次汇总记录保留天数", "100"},
-                                    {"各月汇总记录保留月数", "60"},
-                                    {"系统操作日志保留天数", "7"},
-                                    {"票价浮动", "0"},
-                                    {"业户交费资料保留年数", "3"},
-                                    {"保管费", "5"},
-                                    {"保费汇总资料保留年数", "3"},
-                                    {"保费日常资料保留天数", "45"},
-                                    {"保管费小票标题", Quote("行李物品保管中心")},
-                                    {"保管费小票脚标", sqlText(receiptFooter)},
-                                    {"保费小票左边界", "20"},
-                                    {"保费小票上边界", "0"},
-                                    {"小票宽", "880"},
-                                    {"小票高", "820"},
-                                    {"是否打印小票", sqlBool(true)},
-                                    {"安检编号起始码", Quote("R31-")},
-                                    {"例检单位", Quote("青禾汽车站车辆安全检测中心")},
-                                    {"安检合格通知标题1", Quote("广东省汽车客运班车报班")},
-                                    {"安检合格通知标题2", Quote("安全例检合格通知书")},
-                                    {"套打安检通知单", sqlBool(false)},
-                                    {"NeedCheck", sqlBool(false)},
-                                    {"PrnLDhj", "16"},
-                                    {"PrnLDhx", "5"},
-                                    {"车票宽", "1"},
-                                    {"条码大小", "0"},
-                                    {"停止售票", "3"},
-                                    {"加收费用", sqlMoney(Money())},
-                                    {"扣减费用", sqlMoney(Money())},
-                                    {"车票条码类型", Quote(" ")},
-                                    {"PrnSelf", sqlBool(false)},
-                                    {"手工检票密码", Quote("59317286")},
-                                });
+// The first-start parameters, the receipt footer naming the demo station. The row takes the place
+// of the one the server wrote when it made the database, before the station had a name.
+QStringList SystemParameters() {
+    QStringList columns;
+    QStringList values;
+    for (const first_start::Cell& cell : first_start::parameterRow(kStationName, kStationPhone)) {
+        columns.append(cell.column);
+        values.append(std::visit(
+            [](const auto& value) {
+                using Value = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<Value, Money>)
+                    return sqlMoney(value);
+                else if constexpr (std::is_same_v<Value, bool>)
+                    return sqlBool(value);
+                else if constexpr (std::is_same_v<Value, int>)
+                    return sqlInt(value);
+                else
+                    return sqlText(value);
+            },
+            cell.value));
+    }
+    return {QStringLiteral("delete from 系统参数表"), Insert(QStringLiteral("系统参数表"), columns, values)};
 }
 
 QStringList Routes() {
@@ -337,7 +319,8 @@ QStringList OperatorRights() {
 }  // namespace
 
 QStringList DemoStatements(const QDate& today) {
-    QStringList statements{Organisation(), SystemParameters()};
+    QStringList statements{Organisation()};
+    statements += SystemParameters();
     statements += Routes();
     statements += StopsAndFares();
     statements += Bays();

@@ -7,8 +7,8 @@ namespace {
 
 using namespace build;
 
-// The single row of station-wide parameters. The counters default to 0 because the first start
-// writes the row as one insert of three columns followed by updates of the rest.
+// The single row of station-wide parameters. The counters default to 0: the first-start row leaves
+// the layout columns and the ticket size and margins out.
 Table SystemParameters() {
     QList<Column> columns{
         counter("可预售天数"),

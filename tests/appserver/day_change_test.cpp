@@ -13,11 +13,6 @@ namespace {
 
 constexpr int kCommandTimeoutMs = 30000;
 
-QString ticketdProgram() {
-    const QString buildDir = qEnvironmentVariable("TICKETS_BUILD_DIR");
-    return (buildDir.isEmpty() ? QStringLiteral(".") : buildDir) + QStringLiteral("/appserver/ticketd");
-}
-
 struct TripToday {
     QString state;
     QString rule;
@@ -84,7 +79,7 @@ class DayChangeTest : public StationTest {
     // Runs `ticketd --day-change` on the stopped server's database; what it printed.
     QString runDayChangeCommand() {
         QProcess command;
-        command.setProgram(ticketdProgram());
+        command.setProgram(serverProgram());
         command.setArguments({server.onPostgres() ? QStringLiteral("--pg") : QStringLiteral("--db"),
                               server.onPostgres() ? server.postgresConninfo() : server.databasePath(),
                               QStringLiteral("--day-change"), QStringLiteral("--quiet")});

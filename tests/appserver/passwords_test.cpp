@@ -35,16 +35,13 @@ class PasswordsTest : public StationTest {
 TEST_F(PasswordsTest, NoProviderOrStatementReturnsAPasswordOrItsHash) {
     auto admin = desk();
     ASSERT_TRUE(admin);
-    // The password change as desks send it: the text is hashed and the column stays empty.
+    // Passwords as desks set them: by the server's method, never inside a statement.
     const QString secret = QStringLiteral("s3cret-新密码");
-    ASSERT_EQ(admin->execute(
-                  QStringLiteral("update 操作员 set 操作员密码='%1' where 操作员代号='1001'").arg(secret)),
+    ASSERT_TRUE(admin->call(QStringLiteral("SetPassword"), {QStringLiteral("1001"), secret}).ok);
+    ASSERT_EQ(admin->execute(QStringLiteral("insert into 操作员 (操作员代号,操作员姓名,操作员职务) "
+                                            "values('1009','赵新','售票员')")),
               1);
-    ASSERT_EQ(
-        admin->execute(QStringLiteral("insert into 操作员 (操作员代号,操作员姓名,操作员职务,操作员密码) "
-                                      "values('1009','赵新','售票员','%1')")
-                           .arg(secret)),
-        1);
+    ASSERT_TRUE(admin->call(QStringLiteral("SetPassword"), {QStringLiteral("1009"), secret}).ok);
 
     for (const QString& provider : kFixedProviders) {
         const wire::Reply reply = admin->call(QStringLiteral("Open"), {provider, QString()});
@@ -61,10 +58,10 @@ TEST_F(PasswordsTest, NoProviderOrStatementReturnsAPasswordOrItsHash) {
 
     for (const QString& statement : {QStringLiteral("select * from ticketd_operator_secrets"),
                                      QStringLiteral("select hash from TICKETD_OPERATOR_SECRETS"),
-                                     QStringLiteral("drop trigger ticketd_password_on_update")}) {
+                                     QStringLiteral("drop trigger ticketd_password_follows_code")}) {
         const wire::Reply reply = admin->call(QStringLiteral("Open"), {QStringLiteral("QueryPV"), statement});
         EXPECT_FALSE(reply.ok) << statement.toStdString();
-        EXPECT_EQ(reply.code, wire::ErrorCode::StatementFailed);
+        EXPECT_EQ(reply.code, wire::ErrorCode::NotPermitted);
     }
     EXPECT_FALSE(admin->call(QStringLiteral("Gettb")).result.toString().contains(QStringLiteral("ticketd_")));
     EXPECT_EQ(
@@ -108,6 +105,45 @@ TEST_F(PasswordsTest, OperatorsSetTheirOwnPasswordAndOnlyTheAdministratorSetsOth
     ASSERT_TRUE(again.connectTo(server.host(), server.port()));
     EXPECT_FALSE(again.login(seller.code, QStringLiteral("新的")));
     EXPECT_TRUE(again.login(seller.code, QStringLiteral("由管理员设")));
+}
+
+// A database from before: a password in clear in the operator table, and the triggers that hashed a
+// password a statement wrote. Started again, the server keeps the password, hashed, and drops the
+// triggers.
+TEST_F(PasswordsTest, AnOlderDatabaseKeepsItsPasswordsAndLosesThePasswordTriggers) {
+    server.stop();
+    executeDirectly(QStringLiteral("UPDATE 操作员 SET 操作员密码 = 'old-secret' WHERE 操作员代号 = '1001'"));
+    const QString triggersLeft =
+        server.onPostgres()
+            ? QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgname = 'ticketd_password_taken'")
+            : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'ticketd_password_on_%'");
+    if (server.onPostgres()) {
+        executeDirectly(
+            QStringLiteral("CREATE FUNCTION ticketd_password_taken() RETURNS trigger LANGUAGE plpgsql "
+                           "AS $$ BEGIN RETURN NEW; END $$"));
+        executeDirectly(
+            QStringLiteral("CREATE TRIGGER ticketd_password_taken BEFORE INSERT OR UPDATE OF 操作员密码 "
+                           "ON 操作员 FOR EACH ROW EXECUTE FUNCTION ticketd_password_taken()"));
+    } else {
+        executeDirectly(QStringLiteral(
+            "CREATE TRIGGER ticketd_password_on_insert AFTER INSERT ON 操作员 BEGIN SELECT 1; END"));
+        executeDirectly(
+            QStringLiteral("CREATE TRIGGER ticketd_password_on_update AFTER UPDATE OF 操作员密码 ON 操作员 "
+                           "BEGIN SELECT 1; END"));
+    }
+    ASSERT_EQ(database()->execute(triggersLeft).rows.value(0).value(0).toInt(), server.onPostgres() ? 1 : 2);
+
+    ASSERT_TRUE(server.restart()) << server.failure().toStdString();
+    WireClient seller;
+    ASSERT_TRUE(seller.connectTo(server.host(), server.port()));
+    EXPECT_TRUE(seller.login(QStringLiteral("1001"), QStringLiteral("old-secret")));
+    const auto db = database();
+    EXPECT_EQ(db->execute(triggersLeft).rows.value(0).value(0).toInt(), 0);
+    EXPECT_EQ(db->execute(QStringLiteral("SELECT count(*) FROM 操作员 WHERE 操作员密码 IS NOT NULL"))
+                  .rows.value(0)
+                  .value(0)
+                  .toInt(),
+              0);
 }
 
 }  // namespace

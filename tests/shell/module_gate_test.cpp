@@ -62,9 +62,10 @@ TEST_F(Gate, TheAdministratorEntersEverywhereWithEveryRightEvenWithoutRows) {
 }
 
 TEST_F(Gate, ASellerEntersOnlyWhereARightsRowExistsAndTakesItsRights) {
+    LoggedInDesk(fixture, QStringLiteral("0000"), QStringLiteral("admin"))
+        .server.execute(QStringLiteral(
+            "update 操作权限 set 删除权=0,打印权=0 where 操作员代号='1001' and 模块名称='售票登记'"));
     LoggedInDesk seller(fixture, kSeller, kDemoPassword);
-    seller.server.execute(QStringLiteral(
-        "update 操作权限 set 删除权=0,打印权=0 where 操作员代号='1001' and 模块名称='售票登记'"));
 
     ASSERT_TRUE(enter(seller, QStringLiteral("&1.售票登记")));
     const ModuleRights& rights = seller.session.module.rights;

@@ -205,17 +205,28 @@ TEST_F(Rights, TheEditorRefusesEmptyFieldsTakenCodesAndAdministratorsMadeByOther
     EXPECT_FALSE(window.editor.passwordEditable());
 }
 
-TEST_F(Rights, EditingOnesOwnNameUpdatesTheSessionAndTellsTheOtherDesks) {
-    Administration window(fixture, QStringLiteral("1001"), kDemoPassword);
-    window.choose(QStringLiteral("1001"));
-    ASSERT_EQ(window.editor.save({QStringLiteral("1001"), QStringLiteral("李红梅"), QStringLiteral("售票员"),
-                                  QStringLiteral("ignored")}),
+// Operators are the administrator's to keep: the server refuses a seller's save, and the session
+// stays as it was. The administrator's own new name reaches the session and the other desks.
+TEST_F(Rights, OnlyTheAdministratorEditsOperatorsAndTheirOwnNameReachesTheOtherDesks) {
+    Administration seller(fixture, QStringLiteral("1001"), kDemoPassword);
+    seller.choose(QStringLiteral("1001"));
+    EXPECT_THROW(seller.editor.save({QStringLiteral("1001"), QStringLiteral("李红梅"),
+                                     QStringLiteral("售票员"), QStringLiteral("ignored")}),
+                 ServerError);
+    EXPECT_EQ(seller.desk.session.user.name, u"李红");
+    EXPECT_TRUE(seller.relayed.isEmpty());
+
+    Administration window(fixture, QStringLiteral("0000"), QStringLiteral("admin"));
+    window.choose(QStringLiteral("0000"));
+    ASSERT_EQ(window.editor.save({QStringLiteral("0000"), QStringLiteral("管理员甲"),
+                                  Operator::kAdministratorRole, QString()}),
               OperatorEditor::Outcome::Saved);
-    EXPECT_EQ(window.desk.session.user.name, u"李红梅");
-    EXPECT_EQ(window.relayed, QStringList{QStringLiteral("op_reuser〖1001〗李红梅")});
-    // A seller cannot set a password: the old one still opens the desk.
-    EXPECT_EQ(LoggedInDesk(fixture, QStringLiteral("1001"), kDemoPassword).session.user.name, u"李红梅");
-    EXPECT_EQ(window.desk.session.user.password, kDemoPassword);
+    EXPECT_EQ(window.desk.session.user.name, u"管理员甲");
+    EXPECT_EQ(window.relayed, QStringList{QStringLiteral("op_reuser〖0000〗管理员甲")});
+    // An empty password box keeps the password.
+    EXPECT_EQ(LoggedInDesk(fixture, QStringLiteral("0000"), QStringLiteral("admin")).session.user.name,
+              u"管理员甲");
+    EXPECT_EQ(window.desk.session.user.password, u"admin");
 }
 
 TEST_F(Rights, NobodyDeletesThemselvesTheLastAdministratorOrASellerWithTickets) {

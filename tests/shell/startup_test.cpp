@@ -19,7 +19,7 @@
 
 namespace {
 
-TEST(Startup, FirstLoginFillsAnEmptyParameterTableAndTheStatusBar) {
+TEST(Startup, FirstLoginReadsTheParameterRowTheServerMadeAndFillsTheStatusBar) {
     ServerFixture server;
     ASSERT_TRUE(server.started()) << server.failure().toStdString();
     RecordingPrompter prompter;

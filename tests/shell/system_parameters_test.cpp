@@ -2,14 +2,46 @@
 
 #include <gtest/gtest.h>
 
+#include "common/sql.h"
 #include "protocol/dataset.h"
 #include "server_access/schema_names.h"
 #include "tests/support/logged_in_desk.h"
 #include "tests/support/qt_print.h"
 
-// A failure shows the parameters as the statements that would store them.
-static void PrintTo(const SystemParameters& parameters, std::ostream* out) {
-    *out << parameters.firstStartStatements().join(u'\n').toStdString();
+// A failure shows every cached value, in the order of the columns.
+static void PrintTo(const SystemParameters& p, std::ostream* out) {
+    QStringList values;
+    for (int number : {p.daysAheadOnSale,
+                       p.halfFarePercent,
+                       p.fareDecimals,
+                       p.saleRetentionDays,
+                       p.settlementRetentionDays,
+                       p.tripSummaryRetentionDays,
+                       p.monthlySummaryRetentionMonths,
+                       p.operationLogRetentionDays,
+                       p.fareFloatPercent,
+                       p.ownerFeeRetentionYears,
+                       p.storageFee,
+                       p.storageSummaryRetentionYears,
+                       p.storageDailyRetentionDays,
+                       p.storageReceiptLeft,
+                       p.storageReceiptTop,
+                       p.receiptWidth,
+                       p.receiptHeight,
+                       p.routeSheetRowSpacing,
+                       p.routeSheetMaxRows,
+                       p.routeSheetPrintMode,
+                       p.lockMode,
+                       p.saleStopMinutes,
+                       p.refundPercent})
+        values << QString::number(number);
+    for (bool flag : {p.printStorageReceipts, p.inspectionOnPreprintedForms, p.settlementNeedsInspection,
+                      p.printDepartureStation})
+        values << QString::number(flag);
+    values << p.storageReceiptTitle << p.storageReceiptFooter << p.inspectionNumberPrefix << p.inspectingUnit
+           << p.inspectionTitle1 << p.inspectionTitle2 << p.insuranceFee.toText()
+           << p.deductionPerTicket.toText() << p.departureStationName << p.manualCheckPassword;
+    *out << values.join(u'|').toStdString();
 }
 
 namespace {
@@ -57,33 +89,72 @@ SystemParameters EveryValueChanged() {
     return p;
 }
 
-TEST(SystemParameters, TheFirstStartStatementsStoreOneRowThatReadsBackAsWritten) {
+// The update that stores every cached value, as the parameter window's statements write them.
+QString updateOfEveryColumn(const SystemParameters& p) {
+    const QList<std::pair<const char16_t*, QString>> columns = {
+        {u"可预售天数", sqlInt(p.daysAheadOnSale)},
+        {u"半票率", sqlInt(p.halfFarePercent)},
+        {u"小数位", sqlInt(p.fareDecimals)},
+        {u"售票记录保留天数", sqlInt(p.saleRetentionDays)},
+        {u"票款结算记录保留天数", sqlInt(p.settlementRetentionDays)},
+        {u"车次汇总记录保留天数", sqlInt(p.tripSummaryRetentionDays)},
+        {u"各月汇总记录保留月数", sqlInt(p.monthlySummaryRetentionMonths)},
+        {u"系统操作日志保留天数", sqlInt(p.operationLogRetentionDays)},
+        {u"票价浮动", sqlInt(p.fareFloatPercent)},
+        {u"业户交费资料保留年数", sqlInt(p.ownerFeeRetentionYears)},
+        {u"保管费", sqlInt(p.storageFee)},
+        {u"保费汇总资料保留年数", sqlInt(p.storageSummaryRetentionYears)},
+        {u"保费日常资料保留天数", sqlInt(p.storageDailyRetentionDays)},
+        {u"保管费小票标题", sqlText(p.storageReceiptTitle)},
+        {u"保管费小票脚标", sqlText(p.storageReceiptFooter)},
+        {u"保费小票左边界", sqlInt(p.storageReceiptLeft)},
+        {u"保费小票上边界", sqlInt(p.storageReceiptTop)},
+        {u"小票宽", sqlInt(p.receiptWidth)},
+        {u"小票高", sqlInt(p.receiptHeight)},
+        {u"是否打印小票", sqlBool(p.printStorageReceipts)},
+        {u"安检编号起始码", sqlText(p.inspectionNumberPrefix)},
+        {u"例检单位", sqlText(p.inspectingUnit)},
+        {u"安检合格通知标题1", sqlText(p.inspectionTitle1)},
+        {u"安检合格通知标题2", sqlText(p.inspectionTitle2)},
+        {u"套打安检通知单", sqlBool(p.inspectionOnPreprintedForms)},
+        {u"NeedCheck", sqlBool(p.settlementNeedsInspection)},
+        {u"PrnLDhj", sqlInt(p.routeSheetRowSpacing)},
+        {u"PrnLDhx", sqlInt(p.routeSheetMaxRows)},
+        {u"车票宽", sqlInt(p.routeSheetPrintMode)},
+        {u"条码大小", sqlInt(p.lockMode)},
+        {u"停止售票", sqlInt(p.saleStopMinutes)},
+        {u"加收费用", sqlMoney(p.insuranceFee)},
+        {u"扣减费用", sqlMoney(p.deductionPerTicket)},
+        {u"车票条码类型", sqlText(p.departureStationName)},
+        {u"PrnSelf", sqlBool(p.printDepartureStation)},
+        {u"手工检票密码", sqlText(p.manualCheckPassword)},
+    };
+    QStringList assignments;
+    for (const auto& [column, value] : columns)
+        assignments << QString::fromUtf16(column) + u'=' + value;
+    return QStringLiteral("update 系统参数表 set ") + assignments.join(u',');
+}
+
+// The server makes the row when it makes the database, so no desk writes it: a workstation reads
+// the first-start values from it, the receipt footer naming a station that has no name yet.
+TEST(SystemParameters, TheServerMakesTheFirstStartRowAndEveryColumnReadsBackAsWritten) {
     ServerFixture fixture;
     ASSERT_TRUE(fixture.started()) << fixture.failure().toStdString();
     LoggedInDesk admin(fixture, ServerFixture::kAdminCode, ServerFixture::kAdminPassword);
 
-    const struct {
-        const char* name;
-        SystemParameters written;
-        QString footer;
-    } cases[] = {
-        {"first start",
-         SystemParameters::firstStart(QStringLiteral("青禾汽车站"), QStringLiteral("0768-1234567")),
-         QStringLiteral("青禾汽车站       电话：0768-1234567")},
-        {"a quote in the station name", SystemParameters::firstStart(QStringLiteral("O'Hare站"), QString()),
-         QStringLiteral("O'Hare站       电话：")},
-        {"every value changed", EveryValueChanged(), QStringLiteral("寄存处 电话：8")},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        admin.server.execute(QStringLiteral("delete from 系统参数表"));
-        admin.server.executeGroup(c.written.firstStartStatements());
-        const wire::DataSet stored = admin.server.open(provider::SystemParameters);
-        ASSERT_EQ(stored.rows.size(), 1);
-        const SystemParameters read = SystemParameters::fromRow(stored);
-        EXPECT_EQ(read, c.written);
-        EXPECT_EQ(read.storageReceiptFooter, c.footer);
-    }
+    const wire::DataSet made = admin.server.open(provider::SystemParameters);
+    ASSERT_EQ(made.rows.size(), 1);
+    SystemParameters firstStart;
+    firstStart.storageReceiptFooter = first_start::storageReceiptFooter(QString(), QString());
+    EXPECT_EQ(SystemParameters::fromRow(made), firstStart);
+    EXPECT_EQ(firstStart.storageReceiptFooter, u"       电话：");
+
+    SystemParameters changed = EveryValueChanged();
+    changed.storageReceiptFooter = QStringLiteral("O'Hare站 电话：8");
+    admin.server.execute(updateOfEveryColumn(changed));
+    const wire::DataSet stored = admin.server.open(provider::SystemParameters);
+    ASSERT_EQ(stored.rows.size(), 1);
+    EXPECT_EQ(SystemParameters::fromRow(stored), changed);
 }
 
 wire::DataSet parameterRow(const QList<std::pair<QString, QVariant>>& cells, wire::FieldType moneyType) {

@@ -13,11 +13,6 @@ namespace {
 constexpr int kStartTimeoutMs = 30000;
 const QString kListeningPrefix = QStringLiteral("ticketd listening on ");
 
-QString serverProgram() {
-    const QString buildDir = qEnvironmentVariable("TICKETS_BUILD_DIR");
-    return (buildDir.isEmpty() ? QStringLiteral(".") : buildDir) + QStringLiteral("/appserver/ticketd");
-}
-
 // Runs one statement on the tests' cluster; the error text, empty when it ran.
 QString runOnCluster(const QString& statement) {
     PGconn* connection = PQconnectdb(postgresForTests().toUtf8().constData());
@@ -34,7 +29,18 @@ QString runOnCluster(const QString& statement) {
     return error;
 }
 
+// Tests that run side by side may both find the role missing: the one that loses the race is
+// content with the other's.
+const QString kCreateServerRole = QStringLiteral(
+    "DO $$ BEGIN CREATE ROLE %1 LOGIN PASSWORD 'ticketd-tests'; "
+    "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$");
+
 }  // namespace
+
+QString serverProgram() {
+    const QString buildDir = qEnvironmentVariable("TICKETS_BUILD_DIR");
+    return (buildDir.isEmpty() ? QStringLiteral(".") : buildDir) + QStringLiteral("/appserver/ticketd");
+}
 
 bool testsRunOnPostgres() {
     return qEnvironmentVariable("TICKETD_TEST_ENGINE").compare(u"postgres", Qt::CaseInsensitive) == 0;
@@ -44,20 +50,29 @@ QString postgresForTests() {
     return qEnvironmentVariable("TICKETD_TEST_PG");
 }
 
-PostgresScratchDatabase::PostgresScratchDatabase() {
+PostgresScratchDatabase::PostgresScratchDatabase(Owner owner) {
     static QAtomicInt counter;
     name_ = QStringLiteral("ticketd_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
     if (postgresForTests().isEmpty()) {
         failure_ = QStringLiteral("TICKETD_TEST_PG is not set");
         return;
     }
-    const QString error = runOnCluster(QStringLiteral("CREATE DATABASE %1").arg(name_));
+    QString error;
+    if (owner == Owner::Server)
+        error = runOnCluster(kCreateServerRole.arg(kServerRole));
+    if (error.isEmpty()) {
+        error = runOnCluster(owner == Owner::Server
+                                 ? QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(name_, kServerRole)
+                                 : QStringLiteral("CREATE DATABASE %1").arg(name_));
+    }
     if (!error.isEmpty()) {
         failure_ = QStringLiteral("cannot create database %1: %2").arg(name_, error);
         return;
     }
-    // A later dbname in a conninfo overrides an earlier one.
+    // A later dbname or user in a conninfo overrides an earlier one.
     conninfo_ = postgresForTests() + QStringLiteral(" dbname=") + name_;
+    if (owner == Owner::Server)
+        conninfo_ += QStringLiteral(" user=%1 password=ticketd-tests").arg(kServerRole);
 }
 
 PostgresScratchDatabase::~PostgresScratchDatabase() {
@@ -76,7 +91,7 @@ ServerFixture::ServerFixture(Options options) : options_(std::move(options)) {
         return;
     }
     if (onPostgres_ && options_.sharedPostgres.isEmpty()) {
-        scratch_ = std::make_unique<PostgresScratchDatabase>();
+        scratch_ = std::make_unique<PostgresScratchDatabase>(PostgresScratchDatabase::Owner::Server);
         if (!scratch_->failure().isEmpty()) {
             failure_ = scratch_->failure();
             return;

@@ -13,10 +13,17 @@
 bool testsRunOnPostgres();
 QString postgresForTests();
 
-// A fresh PostgreSQL database on the tests' cluster, dropped when this goes away.
+// The ticketd under test.
+QString serverProgram();
+
+// A fresh PostgreSQL database on the tests' cluster, dropped when this goes away. The cluster's
+// own role owns it, or ticketd's: a role that may log in and nothing more, as a station makes one.
 class PostgresScratchDatabase {
   public:
-    PostgresScratchDatabase();
+    static inline const QString kServerRole = QStringLiteral("ticketd_server");
+    enum class Owner { Cluster, Server };
+
+    explicit PostgresScratchDatabase(Owner owner = Owner::Cluster);
     ~PostgresScratchDatabase();
     PostgresScratchDatabase(const PostgresScratchDatabase&) = delete;
     PostgresScratchDatabase& operator=(const PostgresScratchDatabase&) = delete;
@@ -31,7 +38,8 @@ class PostgresScratchDatabase {
 };
 
 // A real ticketd for a test: started on a free loopback port with a database in a temporary
-// folder (or a fresh PostgreSQL database, see above), stopped (killed) when the fixture goes away.
+// folder (or a fresh PostgreSQL database that ticketd's own role owns, see above), stopped
+// (killed) when the fixture goes away.
 // Every server gets the administrator kAdminCode with kAdminPassword unless told otherwise; `demo`
 // also fills the demo station, whose operators and passwords are those of schema::DemoOperators().
 class ServerFixture {

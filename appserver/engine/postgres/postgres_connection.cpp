@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include <QScopeGuard>
+
 #include <vector>
 
 #include "appserver/engine/postgres/column_origins.h"
@@ -159,9 +161,9 @@ PostgresConnection::~PostgresConnection() {
 Result PostgresConnection::execute(const QString& statement, const QList<QVariant>& parameters) {
     interrupted_ = false;
     int sent = 0;
-    if (parameters.isEmpty()) {
-        // Without values the text may hold several statements, as the administrator's console
-        // sends them; the last one's rows come back.
+    if (parameters.isEmpty() && !deskStatement_) {
+        // Without values the text may hold several statements, as the server's own set-up sends
+        // them; the last one's rows come back.
         sent = PQsendQuery(connection_, statement.toUtf8().constData());
     } else {
         std::vector<Parameter> values;
@@ -185,6 +187,13 @@ Result PostgresConnection::execute(const QString& statement, const QList<QVarian
     // Rows arrive one at a time, so a result past the row limit is refused without holding it.
     PQsetSingleRowMode(connection_);
     return collectResults();
+}
+
+// The extended protocol takes one statement only, whether or not it has values.
+Result PostgresConnection::executeDeskStatement(const QString& statement, const QList<QVariant>& parameters) {
+    deskStatement_ = true;
+    const auto serverStatementsAgain = qScopeGuard([this] { deskStatement_ = false; });
+    return execute(statement, parameters);
 }
 
 Result PostgresConnection::collectResults() {
@@ -376,11 +385,6 @@ QStringList PostgresConnection::columnNames(const QString& table) {
     for (const auto& row : result.rows)
         names.append(row.at(0).toString());
     return names;
-}
-
-void PostgresConnection::defineFunction(const QString& name, int, ScalarFunction) {
-    throw StatementError(
-        QStringLiteral("PostgreSQL cannot call the server's function %1").arg(name).toStdString());
 }
 
 void PostgresConnection::run(const char* statement) {

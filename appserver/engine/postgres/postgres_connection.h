@@ -32,6 +32,7 @@ class PostgresConnection : public Connection {
     Result execute(const QString& statement, const QList<QVariant>& parameters = {}) override;
     void setStatementTimeout(std::chrono::milliseconds timeout) override;
     void interrupt() override;
+    Result executeDeskStatement(const QString& statement, const QList<QVariant>& parameters) override;
     void beginImmediate() override;
     void commit() override;
     void rollback() override;
@@ -45,8 +46,6 @@ class PostgresConnection : public Connection {
     void rollbackToSavepoint(const QString& name) override;
     QStringList tableNames() override;
     QStringList columnNames(const QString& table) override;
-    // PostgreSQL cannot call back into this process; the server's own functions are not offered.
-    void defineFunction(const QString& name, int argumentCount, ScalarFunction function) override;
 
   private:
     // The results of the query just sent; the last result set, or the first error.
@@ -63,6 +62,7 @@ class PostgresConnection : public Connection {
     std::atomic<bool> interrupted_ = false;  // a cancel was asked for since the statement was sent
     std::chrono::milliseconds statementTimeout_{0};
     std::shared_ptr<ColumnOrigins> origins_;
+    bool deskStatement_ = false;  // the statement being run came from a desk
 };
 
 // "?" placeholders outside quotes numbered as "$1", "$2", ...; other text unchanged.

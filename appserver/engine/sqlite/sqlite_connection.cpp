@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QScopeGuard>
 
+#include <cstring>
+
 namespace engine {
 
 namespace {
@@ -77,38 +79,33 @@ QVariant columnValue(sqlite3_stmt* statement, int index) {
     }
 }
 
-QVariant argumentValue(sqlite3_value* value) {
-    switch (sqlite3_value_type(value)) {
-        case SQLITE_INTEGER:
-            return QVariant(static_cast<qint64>(sqlite3_value_int64(value)));
-        case SQLITE_FLOAT:
-            return QVariant(sqlite3_value_double(value));
-        case SQLITE_TEXT:
-            return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)),
-                                              sqlite3_value_bytes(value)));
-        case SQLITE_BLOB:
-            return QVariant(
-                QByteArray(static_cast<const char*>(sqlite3_value_blob(value)), sqlite3_value_bytes(value)));
-        default:
-            return QVariant();
-    }
+bool startsWith(const char* text, const char* prefix) {
+    return text && sqlite3_strnicmp(text, prefix, static_cast<int>(std::strlen(prefix))) == 0;
 }
 
-void callScalarFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
-    const auto* function = static_cast<const ScalarFunction*>(sqlite3_user_data(context));
-    QList<QVariant> arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(argumentValue(argv[i]));
-    const QVariant result = (*function)(arguments);
-    if (result.isNull()) {
-        sqlite3_result_null(context);
-    } else if (result.typeId() == QMetaType::LongLong || result.typeId() == QMetaType::Int) {
-        sqlite3_result_int64(context, result.toLongLong());
-    } else {
-        const QByteArray text = result.toString().toUtf8();
-        sqlite3_result_text64(context, text.constData(), static_cast<sqlite3_uint64>(text.size()),
-                              SQLITE_TRANSIENT, SQLITE_UTF8);
+// Tables of the engine (its schema, statistics and pragmas) and of the server.
+bool isInternalTable(const char* name) {
+    return startsWith(name, "sqlite_") || startsWith(name, "ticketd_") || startsWith(name, "pragma_") ||
+           startsWith(name, "dbstat");
+}
+
+// The schema as a table: making, changing or dropping a table reads and writes its rows here.
+bool isSchemaTable(const char* name) {
+    for (const char* schema :
+         {"sqlite_master", "sqlite_schema", "sqlite_temp_master", "sqlite_temp_schema"}) {
+        if (sqlite3_stricmp(name, schema) == 0)
+            return true;
     }
+    return false;
+}
+
+// Functions that reach files or change how the engine reads text.
+bool isDeniedFunction(const char* name) {
+    for (const char* denied : {"load_extension", "fts3_tokenizer", "readfile", "writefile", "edit"}) {
+        if (sqlite3_stricmp(name, denied) == 0)
+            return true;
+    }
+    return false;
 }
 
 bool onlyWhitespace(const char* text) {
@@ -131,6 +128,12 @@ SqliteConnection::SqliteConnection(const QString& path, int busyTimeoutMs) {
         throw StatementError(QStringLiteral("cannot open %1: %2").arg(path, message).toStdString());
     }
     sqlite3_busy_timeout(db_, busyTimeoutMs);
+    // No statement may write the schema as data or load code, and views and triggers call only
+    // harmless functions; what a desk may do besides is the authorizer's.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_set_authorizer(db_, &SqliteConnection::authorise, this);
     run("PRAGMA journal_mode=WAL");
     run("PRAGMA synchronous=FULL");
 }
@@ -158,6 +161,8 @@ Result SqliteConnection::execute(const QString& statement, const QList<QVariant>
             fail();
         PreparedStatement prepared(raw);
         next = tail;
+        if (deskStatement_ && !onlyWhitespace(next))
+            throw StatementError("one statement per call");
         if (!raw) {
             if (first)
                 throw StatementError("empty statement");
@@ -226,6 +231,60 @@ void SqliteConnection::interrupt() {
     sqlite3_interrupt(db_);
 }
 
+Result SqliteConnection::executeDeskStatement(const QString& statement, const QList<QVariant>& parameters) {
+    const QString text = statement.trimmed();
+    qsizetype wordEnd = 0;
+    while (wordEnd < text.size() && text.at(wordEnd).isLetter())
+        ++wordEnd;
+    const QString verb = text.left(wordEnd).toLower();
+    deskStatement_ = true;
+    deskDefinesTables_ = verb == u"create" || verb == u"drop" || verb == u"alter";
+    const auto serverStatementsAgain = qScopeGuard([this] { deskStatement_ = deskDefinesTables_ = false; });
+    return execute(statement, parameters);
+}
+
+// Consulted while a statement is prepared: the server's own statements pass, and so does what the
+// server's triggers do; a desk's statement keeps to the rows of the station's tables.
+int SqliteConnection::authorise(void* connection, int action, const char* first, const char* second,
+                                const char* database, const char* trigger) {
+    const auto* self = static_cast<SqliteConnection*>(connection);
+    if (!self->deskStatement_ || startsWith(trigger, "ticketd_"))
+        return SQLITE_OK;
+    const char* table = nullptr;
+    switch (action) {
+        case SQLITE_SELECT:
+        case SQLITE_RECURSIVE:
+            return SQLITE_OK;
+        case SQLITE_FUNCTION:
+            return isDeniedFunction(second) ? SQLITE_DENY : SQLITE_OK;
+        case SQLITE_REINDEX:  // a new index is filled this way
+            return self->deskDefinesTables_ ? SQLITE_OK : SQLITE_DENY;
+        case SQLITE_READ:
+        case SQLITE_INSERT:
+        case SQLITE_UPDATE:
+        case SQLITE_DELETE:
+            if (self->deskDefinesTables_ && isSchemaTable(first))
+                return SQLITE_OK;
+            table = first;
+            break;
+        case SQLITE_CREATE_TABLE:
+        case SQLITE_DROP_TABLE:
+        case SQLITE_CREATE_VIEW:
+        case SQLITE_DROP_VIEW:
+            table = first;
+            break;
+        case SQLITE_CREATE_INDEX:
+        case SQLITE_DROP_INDEX:
+        case SQLITE_ALTER_TABLE:
+            table = second;
+            break;
+        default:  // pragmas, attached files, transactions, triggers, temporary and virtual tables
+            return SQLITE_DENY;
+    }
+    const bool mainDatabase = !database || std::strcmp(database, "main") == 0;
+    return mainDatabase && !isInternalTable(table) ? SQLITE_OK : SQLITE_DENY;
+}
+
 void SqliteConnection::beginImmediate() {
     run("BEGIN IMMEDIATE");
 }
@@ -268,15 +327,6 @@ QStringList SqliteConnection::columnNames(const QString& table) {
     for (const auto& row : result.rows)
         names.append(row.at(0).toString());
     return names;
-}
-
-void SqliteConnection::defineFunction(const QString& name, int argumentCount, ScalarFunction function) {
-    functions_.push_back(std::move(function));
-    const int rc =
-        sqlite3_create_function_v2(db_, name.toUtf8().constData(), argumentCount, SQLITE_UTF8,
-                                   &functions_.back(), callScalarFunction, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        fail();
 }
 
 void SqliteConnection::run(const QByteArray& statement) {

@@ -4,7 +4,6 @@
 #include <QString>
 
 #include <chrono>
-#include <list>
 
 #include "appserver/engine/engine.h"
 
@@ -24,6 +23,7 @@ class SqliteConnection : public Connection {
     Result execute(const QString& statement, const QList<QVariant>& parameters = {}) override;
     void setStatementTimeout(std::chrono::milliseconds timeout) override;
     void interrupt() override;
+    Result executeDeskStatement(const QString& statement, const QList<QVariant>& parameters) override;
     void beginImmediate() override;
     void commit() override;
     void rollback() override;
@@ -39,17 +39,19 @@ class SqliteConnection : public Connection {
     void rollbackToSavepoint(const QString& name) override;
     QStringList tableNames() override;
     QStringList columnNames(const QString& table) override;
-    void defineFunction(const QString& name, int argumentCount, ScalarFunction function) override;
 
   private:
+    static int authorise(void* connection, int action, const char* first, const char* second,
+                         const char* database, const char* trigger);
     void run(const QByteArray& statement);
     [[noreturn]] void fail() const;
 
     sqlite3* db_ = nullptr;
-    std::list<ScalarFunction> functions_;  // stable addresses handed to SQLite
     std::chrono::milliseconds statementTimeout_{0};
     // When the statement that execute() runs must have ended; read by the progress handler.
     std::chrono::steady_clock::time_point statementDeadline_ = std::chrono::steady_clock::time_point::max();
+    bool deskStatement_ = false;      // the statement being prepared came from a desk
+    bool deskDefinesTables_ = false;  // and makes, changes or drops a table
 };
 
 }  // namespace engine
