@@ -1,6 +1,7 @@
-// What a desk pays for going through ticketd: a one-row select and a locked insert group, over
-// loopback to a real server, against the same statements run in-process on the same engine.
-// Prints the two ratios at the end.
+// What a desk pays for going through ticketd: a one-row select and a locked insert group, through
+// the desk's own door (TcpAppServer) over loopback to a real server, against the same statements
+// run in-process on the same engine, and against the floor of a round trip: a bare loopback echo
+// of frames of the same sizes. Prints the ratios at the end.
 
 #include <benchmark/benchmark.h>
 
@@ -14,8 +15,15 @@
 #include "appserver/database_setup.h"
 #include "appserver/dialect/translator.h"
 #include "appserver/engine/sqlite/sqlite_engine.h"
+#include "appserver/result_shape.h"
+#include "bench/appserver/loopback_echo.h"
 #include "bench/support/bench_main.h"
-#include "bench/support/desk.h"
+#include "protocol/frame.h"
+#include "protocol/message.h"
+#include "protocol/method_names.h"
+#include "server_access/schema_names.h"
+#include "server_access/server_error.h"
+#include "server_access/tcp_app_server.h"
 #include "tests/support/server_fixture.h"
 
 namespace {
@@ -44,14 +52,20 @@ const QString kSeedCounter = QStringLiteral("insert into DeskList (DATE0,CCNO) v
 // One server and one logged-in desk for the whole run.
 struct ThroughServer {
     ServerFixture server;
-    bench::Desk desk;
+    TcpAppServer desk;
     bool ready = false;
 
     ThroughServer() {
-        if (!server.started() || !desk.connectTo(server.host(), server.port()))
+        if (!server.started())
             return;
-        ready = desk.logIn() && desk.call(QStringLiteral("ExeSql1"), {kSeedBus}).ok &&
-                desk.call(QStringLiteral("ExeSql1"), {kSeedCounter}).ok;
+        try {
+            desk.connectTo(server.host(), server.port());
+            desk.login(ServerFixture::kAdminCode, ServerFixture::kAdminPassword);
+            desk.execute(kSeedBus);
+            desk.execute(kSeedCounter);
+            ready = true;
+        } catch (const ServerError&) {
+        }
     }
 };
 
@@ -86,6 +100,25 @@ InProcess& inProcess() {
     return instance;
 }
 
+// The frames of the one-row select as they travel, with a request id of the size most ids of a
+// run have.
+constexpr qint64 kTypicalRequestId = 100000;
+
+QByteArray selectRequestFrame() {
+    return wire::encodeFrame(
+        wire::Request{kTypicalRequestId, wire::method::Open, {provider::Query, kSelectOneRow}}.toCbor());
+}
+
+qsizetype selectReplyFrameBytes() {
+    const wire::DataSet rows = shapeResult(inProcess().run(kSelectOneRow));
+    return wire::encodeFrame(wire::Reply::success(kTypicalRequestId, rows.toCbor()).toCbor()).size();
+}
+
+LoopbackEcho& loopbackEcho() {
+    static LoopbackEcho instance(selectReplyFrameBytes());
+    return instance;
+}
+
 qint64 nextTicketSerial() {
     static qint64 serial = 0;
     return ++serial;
@@ -98,11 +131,15 @@ void SelectOneRowThroughTicketd(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        const wire::Reply reply =
-            server.desk.call(QStringLiteral("Open"), {QStringLiteral("QueryPV"), kSelectOneRow});
-        if (!reply.ok)
+        try {
+            const wire::DataSet rows = server.desk.open(provider::Query, kSelectOneRow);
+            if (rows.rows.size() != 1)
+                state.SkipWithError("the select found no row");
+            benchmark::DoNotOptimize(rows);
+        } catch (const ServerError&) {
             state.SkipWithError("select failed");
-        benchmark::DoNotOptimize(reply);
+            break;
+        }
     }
 }
 
@@ -112,6 +149,21 @@ void SelectOneRowInProcess(benchmark::State& state) {
         benchmark::DoNotOptimize(local.run(kSelectOneRow));
 }
 
+void LoopbackEchoOfSelectFrames(benchmark::State& state) {
+    LoopbackEcho& echo = loopbackEcho();
+    if (!echo.ready()) {
+        state.SkipWithError("no loopback connection");
+        return;
+    }
+    const QByteArray request = selectRequestFrame();
+    for (auto _ : state) {
+        if (!echo.roundTrip(request)) {
+            state.SkipWithError("the echo failed");
+            break;
+        }
+    }
+}
+
 void LockedInsertGroupThroughTicketd(benchmark::State& state) {
     ThroughServer& server = throughServer();
     if (!server.ready) {
@@ -119,13 +171,18 @@ void LockedInsertGroupThroughTicketd(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        const bool granted = server.desk.call(QStringLiteral("lock"), {0, kLockKey}).result.toBool();
-        const bool inserted =
-            server.desk.call(QStringLiteral("ExeSql1"), {insertTicket(nextTicketSerial())}).ok;
-        const bool counted = server.desk.call(QStringLiteral("ExeSql1"), {kCountSale}).ok;
-        const bool committed = server.desk.call(QStringLiteral("unlock"), {0, kLockKey}).ok;
-        if (!granted || !inserted || !counted || !committed)
+        try {
+            if (!server.desk.lock(0, kLockKey)) {
+                state.SkipWithError("the lock was refused");
+                break;
+            }
+            server.desk.execute(insertTicket(nextTicketSerial()));
+            server.desk.execute(kCountSale);
+            server.desk.unlock(0, kLockKey);
+        } catch (const ServerError&) {
             state.SkipWithError("locked group failed");
+            break;
+        }
     }
 }
 
@@ -141,26 +198,30 @@ void LockedInsertGroupInProcess(benchmark::State& state) {
 
 BENCHMARK(SelectOneRowThroughTicketd);
 BENCHMARK(SelectOneRowInProcess);
+BENCHMARK(LoopbackEchoOfSelectFrames);
 BENCHMARK(LockedInsertGroupThroughTicketd);
 BENCHMARK(LockedInsertGroupInProcess);
 
-// Prints how many times the in-process time per iteration the same work takes through ticketd.
-void printRatio(const bench::RunLog& log, const char* what, const std::string& server,
-                const std::string& local) {
+// Prints how many times the time per iteration of `reference` the same work takes through ticketd.
+void printRatio(const bench::RunLog& log, const char* what, const std::string& server, const char* against,
+                const std::string& reference) {
     const auto* s = log.find(server);
-    const auto* l = log.find(local);
-    if (!s || !l || s->iterations <= 0 || l->iterations <= 0 || l->GetAdjustedRealTime() <= 0)
+    const auto* r = log.find(reference);
+    if (!s || !r || s->iterations <= 0 || r->iterations <= 0 || r->GetAdjustedRealTime() <= 0)
         return;
-    std::printf("%-20s through ticketd / in-process: %.1fx\n", what,
-                s->GetAdjustedRealTime() / l->GetAdjustedRealTime());
+    std::printf("%-20s through ticketd / %s: %.1fx\n", what, against,
+                s->GetAdjustedRealTime() / r->GetAdjustedRealTime());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return bench::runBenchmarks(argc, argv, [](const bench::RunLog& log) {
-        printRatio(log, "one-row select", "SelectOneRowThroughTicketd", "SelectOneRowInProcess");
-        printRatio(log, "locked insert group", "LockedInsertGroupThroughTicketd",
+        printRatio(log, "one-row select", "SelectOneRowThroughTicketd", "loopback echo",
+                   "LoopbackEchoOfSelectFrames");
+        printRatio(log, "one-row select", "SelectOneRowThroughTicketd", "in-process",
+                   "SelectOneRowInProcess");
+        printRatio(log, "locked insert group", "LockedInsertGroupThroughTicketd", "in-process",
                    "LockedInsertGroupInProcess");
     });
 }
