@@ -61,7 +61,6 @@ class PendingTickets {
 
     ClientDataSet& rows() { return rows_; }
     QList<PendingTicket> tickets() const;
-    const QString& filePath() const { return filePath_; }
 
   private:
     QString filePath_;

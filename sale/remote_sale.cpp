@@ -46,11 +46,9 @@ QList<RemoteTicket> ParseRemoteSaleReply(const QCborValue& reply) {
         if (line.size() != kTicketLineLength)
             continue;
         const std::optional<TicketKind> kind = kindOf(line.front());
-        bool seatIsNumber = false;
-        const int seat = line.mid(1, 2).toInt(&seatIsNumber);
-        if (!kind || !seatIsNumber)
+        if (!kind || !line.at(1).isDigit() || !line.at(2).isDigit())
             continue;
-        tickets.append({*kind, seat, line.mid(3)});
+        tickets.append({*kind, line.mid(1, 2).toInt(), line.mid(3)});
     }
     return tickets;
 }

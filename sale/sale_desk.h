@@ -72,7 +72,6 @@ class SaleDesk {
     const std::optional<SaleTrip>& trip() const { return trip_; }
     // The fares of the chosen trip; nothing before a trip is set up.
     const std::optional<TripFares>& fares() const { return fares_; }
-    bool sellable() const { return sellable_; }
 
     TicketCounts limitCounts(TicketCounts counts) const;
     // What the counts cost at the trip's fares; 0 before a trip is set up.

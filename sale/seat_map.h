@@ -36,8 +36,6 @@ class SeatMap {
     SeatState state(int seat) const;
     const SeatLabel& label(int seat) const;
 
-    int seatCount() const { return seatCount_; }
-    int firstSeat() const { return firstSeat_; }
     // The trip had a sold or held row when the map was last loaded.
     bool tripHasRows() const { return tripRowCount_ != 0; }
     // Rows counted at the last load: live rows of a seat-numbered trip, every row of a no-seat trip.

@@ -178,6 +178,8 @@ TEST_F(SaleTransactionTest, SellsFullTicketsThenHalfOnesUpwardWithConsecutiveSer
     EXPECT_EQ(desk->shift().unsettledTickets, 4);
     EXPECT_EQ(printJob(desk->printJobPath()).size(), 1);
     EXPECT_EQ(desk->runningTotal(), Money::fromYuan(112));
+    desk->clearRunningTotal();
+    EXPECT_EQ(desk->runningTotal(), Money());
 }
 
 TEST_F(SaleTransactionTest, FromFirstSeatFiveTheBusFillsDownwardAndNeverBelowIt) {
