@@ -18,7 +18,7 @@ namespace {
 // The seller's connection, interfering with one call: the occurrence-th call of a method (for
 // statements: of a statement beginning with statementStart). Something else may happen just before
 // that call goes out, and a statement may be sent in a form the server refuses, as a statement
-// that fails inside the seat lock would be.
+// that fails inside the seat lock would be. The orders the desk sends are kept.
 class InterferingServer final : public AppServer {
   public:
     InterferingServer(AppServer& server, QString method, QString statementStart, int occurrence)
@@ -29,8 +29,11 @@ class InterferingServer final : public AppServer {
 
     bool refuseStatement = true;
     std::function<void()> meanwhile;
+    QStringList orders;
 
     QCborValue call(const QString& method, const QCborArray& args) override {
+        if (method == wire::method::SendOrder)
+            orders.append(args.at(0).toString());
         const bool matches = method == method_ && (method != wire::method::Statement ||
                                                    args.at(0).toString().startsWith(statementStart_));
         if (matches && ++seen_ == occurrence_) {
@@ -101,7 +104,8 @@ class SaleTransactionTest : public SaleStation {
 
 TEST_F(SaleTransactionTest, SellsFullTicketsThenHalfOnesUpwardWithConsecutiveSerials) {
     run(QStringLiteral("update 发车表 set 检票='是' where 车次='1101'"));
-    auto desk = openDesk();
+    InterferingServer recording(seller->server, QString(), QString(), 0);
+    auto desk = openDesk(&recording);
     ASSERT_TRUE(chooseTrip(*desk, QStringLiteral("广州"), QStringLiteral("1101")).sellable);
     ASSERT_EQ(desk->fares()->full, Money::fromYuan(32));
     ASSERT_EQ(desk->fares()->half, Money::fromYuan(16));
@@ -116,6 +120,10 @@ TEST_F(SaleTransactionTest, SellsFullTicketsThenHalfOnesUpwardWithConsecutiveSer
     EXPECT_TRUE(result.timeTaken.startsWith(u"用时:") && result.timeTaken.endsWith(u"秒"));
     EXPECT_TRUE(result.notice.isEmpty());
     EXPECT_EQ(desk->runningTotal(), Money::fromYuan(80));
+    EXPECT_EQ(recording.orders,
+              QStringList{QStringLiteral(
+                              "-Unlock-05:00.00 李红 售%1日1101 广州班 06:30 到广州 全2张 价32 半1张 价16元")
+                              .arg(date().mid(5))});
 
     const QString shift = desk->shift().number;
     const QString halfTicket = numberPrefix() + QStringLiteral("110103");
@@ -228,7 +236,8 @@ TEST_F(SaleTransactionTest, ATripWithoutSeatsNumbersItsTicketsCountingRefundsAnd
 }
 
 TEST_F(SaleTransactionTest, HoldsAreFreeOfChargeAndLeaveNoPendingTicketNorPrintLine) {
-    auto desk = openDesk();
+    InterferingServer recording(seller->server, QString(), QString(), 0);
+    auto desk = openDesk(&recording);
     ASSERT_TRUE(chooseTrip(*desk, QStringLiteral("深圳"), QStringLiteral("1202")).sellable);
     SaleRequest request = byCount(1, 1);
     request.hold = true;
@@ -244,6 +253,10 @@ TEST_F(SaleTransactionTest, HoldsAreFreeOfChargeAndLeaveNoPendingTicketNorPrintL
     EXPECT_TRUE(printJob(desk->printJobPath()).isEmpty());
     EXPECT_EQ(desk->shift().unsettledTickets, 0);
     EXPECT_EQ(seatCounter(QStringLiteral("1202")), u"2");
+    EXPECT_EQ(
+        recording.orders,
+        QStringList{
+            QStringLiteral("-Unlock-05:00.00 李红 留%1日1202 深圳班 09:00 到深圳 2张").arg(date().mid(5))});
 }
 
 TEST_F(SaleTransactionTest, WithoutInsuranceTheRowHasNoneWhileThePendingTicketKeepsTheFee) {
