@@ -43,7 +43,8 @@ struct TripSetUp {
 
 // The sale desk without its window: the travel date, the trip list of a destination, the chosen
 // trip with its seat map and fares, the counts, and the sales with what they leave behind. The
-// window reads its controls, calls one of these and shows what comes back.
+// window reads its controls, calls one of these and shows what comes back. A call that reaches the
+// server and has no failure in its answer throws ServerError when the server cannot be asked.
 class SaleDesk {
   public:
     static inline const QString kTripListFileName = QStringLiteral("trip-list.cbor");
