@@ -110,6 +110,13 @@ QString writeRefusal(const operator_accounts::Identity& who, const QString& tabl
     return QStringLiteral("只有系统管理员可以修改%1 / only the administrator may write %1").arg(table);
 }
 
+QString saleRefusal(const operator_accounts::Identity& who) {
+    if (who.isAdministrator() || who.modules.contains(kSaleModule))
+        return {};
+    return QStringLiteral("您没有售票权限（需要%1模块） / selling needs the right to the module %1")
+        .arg(kSaleModule);
+}
+
 QString refusal(const operator_accounts::Identity& who, const dialect::Translated& statement) {
     if (!statement.refusal.isEmpty())
         return statement.refusal;

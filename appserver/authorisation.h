@@ -30,4 +30,12 @@ QString refusal(const operator_accounts::Identity& who, const dialect::Translate
 QString writeRefusal(const operator_accounts::Identity& who, const QString& table,
                      const QStringList& columns);
 
+// The sale module, as the rights table names it.
+inline const QString kSaleModule = QStringLiteral("售票系统");
+
+// Why the operator may not sell through the server (SaleDesk), which writes 已售车票, DeskList and
+// 发车表 as the sale desk does: only the administrator and operators with the right to the sale
+// module may. Empty when they may.
+QString saleRefusal(const operator_accounts::Identity& who);
+
 }  // namespace authorisation

@@ -1,27 +1,55 @@
+#include "appserver/authorisation.h"
 #include "appserver/methods.h"
+#include "appserver/sale_desk_request.h"
+#include "appserver/server_sale.h"
 #include "appserver/statement_runner.h"
-#include "common/money.h"
+#include "appserver/ticket_template.h"
 
 namespace methods {
 
 namespace {
 
-constexpr int kSeatsPerTrip = 60;
+const QString kNothingSold = QStringLiteral("此次售票已撤销 / nothing was sold: ");
 
 LockTable::Mode lockMode(const MethodCall& call) {
     return call.integer(0) == 1 ? LockTable::Mode::Table : LockTable::Mode::Record;
 }
 
-// A price as whole ten-thousandths, or as a decimal text in yuan.
-Money moneyArgument(const MethodCall& call, int index) {
-    const QCborValue value = call.arguments.at(index);
-    if (value.isInteger())
-        return Money::fromUnits(value.toInteger());
-    if (const auto parsed = value.isString() ? Money::parse(value.toString()) : std::nullopt)
-        return *parsed;
-    throw MethodError(wire::ErrorCode::BadArguments,
-                      QStringLiteral("参数错误 / argument %1 must be an amount").arg(index + 1));
-}
+// The trip's seat lock for one SaleDesk call, taken in the connection's locked group, so that it
+// is the lock the desks' own lock takes, seen by every server on the database. Granted, it opens
+// the sale's write transaction. commit() ends the transaction and only then frees the lock; a
+// guard left without it rolls the transaction back and frees the lock.
+class SaleLock {
+  public:
+    SaleLock(LockedGroup& group, LockTable::Mode mode, QString key)
+        : group_(group), mode_(mode), key_(std::move(key)), held_(group_.lock(mode_, key_)) {}
+    ~SaleLock() {
+        if (!held_)
+            return;
+        group_.noteFailure(QStringLiteral("the sale stopped before it was complete"));
+        group_.unlock(mode_, key_);
+    }
+    SaleLock(const SaleLock&) = delete;
+    SaleLock& operator=(const SaleLock&) = delete;
+
+    bool granted() const { return held_; }
+
+    void commit() {
+        held_ = false;
+        // The desk waits for this very call: the sale's own time is not the desk's silence.
+        group_.touch();
+        const LockedGroup::UnlockOutcome outcome = group_.unlock(mode_, key_);
+        if (!outcome.rollbackReason.isEmpty()) {
+            throw MethodError(wire::ErrorCode::StatementFailed, kNothingSold + outcome.rollbackReason);
+        }
+    }
+
+  private:
+    LockedGroup& group_;
+    const LockTable::Mode mode_;
+    const QString key_;
+    bool held_;
+};
 
 }  // namespace
 
@@ -50,36 +78,58 @@ QCborValue checkDayCounter(const MethodCall& call) {
     call.expectCount(2);
     const QString date = call.text(0);
     const QString trip = call.text(1);
-    statement_runner::runServerStatement(
-        call,
-        QStringLiteral("INSERT INTO \"DeskList\" (\"DATE0\", \"CCNO\", \"DESK\", \"SSUM\") SELECT ?, ?, ?, 0 "
-                       "WHERE NOT EXISTS (SELECT 1 FROM \"DeskList\" WHERE \"DATE0\" = ? AND \"CCNO\" = ?) "
-                       "ON CONFLICT DO NOTHING"),
-        {date, trip, QString(kSeatsPerTrip, QLatin1Char('0')), date, trip});
+    server_sale::ensureDayCounter(call, date, trip);
     return QCborArray{date, trip};
 }
 
-// The sale in one call, for desks in remote mode. Its arguments are decoded here so that a desk
-// gets a precise answer; the sale itself is not offered by this server yet.
+// The sale in one call, for desks in remote mode: the steps of the local mode in one transaction
+// under the trip's seat lock. Everything the desk sends is checked before the lock is asked for;
+// a failure anywhere after it writes nothing.
 QCborValue saleDesk(const MethodCall& call) {
-    call.expectCount(18);
-    const QString statementTemplate = call.text(0);
-    const qint64 fullCount = call.integer(1);
-    const qint64 halfCount = call.integer(2);
-    for (int index : {3, 4})
-        moneyArgument(call, index);
-    for (int index : {5, 6, 7, 8, 9, 12, 17})
-        call.integer(index);
-    for (int index : {10, 11, 13, 14, 15, 16})
-        call.text(index);
-    if (statementTemplate.isEmpty() || fullCount < 0 || halfCount < 0) {
-        throw MethodError(wire::ErrorCode::BadArguments,
-                          QStringLiteral("参数错误 / SaleDesk needs a statement and counts"));
+    const SaleDeskRequest request = SaleDeskRequest::of(call);
+    const operator_accounts::Identity& who = *call.session.identity;
+    const QString what = QStringLiteral("SaleDesk %1 %2").arg(request.lockKey(), request.statementTemplate);
+    if (const QString refused = authorisation::saleRefusal(who); !refused.isEmpty())
+        statement_runner::refuse(call, what, refused);
+    if (request.seller != who.code) {
+        statement_runner::refuse(
+            call, what,
+            QStringLiteral(
+                "只能以登录的操作员售票 / the tickets would be sold as %1, but %2 is logged in here")
+                .arg(request.seller, who.code));
     }
-    throw MethodError(
-        wire::ErrorCode::UnknownMethod,
-        QStringLiteral(
-            "远程售票暂不可用，请使用本地售票 / SaleDesk is not available yet; sell in local mode"));
+    const TicketTemplate rows = TicketTemplate::read(request.statementTemplate);
+    if (!rows.refusal().isEmpty())
+        statement_runner::refuse(call, what, rows.refusal());
+    if (const QString differs = server_sale::disagreement(request, rows); !differs.isEmpty())
+        statement_runner::refuse(call, what, QStringLiteral("售票模板与参数不符 / ") + differs);
+
+    LockedGroup& group = *call.session.group;
+    if (group.active() || !group.refusal().isEmpty()) {
+        throw MethodError(
+            wire::ErrorCode::StatementFailed,
+            QStringLiteral("请先解锁 / this desk's own seat lock is still open; unlock it before "
+                           "selling with SaleDesk"));
+    }
+    SaleLock lock(group, request.lockMode, request.lockKey());
+    if (!lock.granted()) {
+        throw MethodError(
+            wire::ErrorCode::StatementFailed,
+            QStringLiteral("锁定记录不成功！此次售票被取消。 / trip %1 of %2 is locked by another "
+                           "desk; nothing was sold")
+                .arg(request.trip, request.travelDate));
+    }
+    QStringList lines;
+    try {
+        lines = server_sale::sell(call, request, rows);
+    } catch (const MethodError& error) {
+        throw MethodError(error.code(), kNothingSold + QString::fromUtf8(error.what()));
+    }
+    lock.commit();
+    QString reply;
+    for (const QString& line : lines)
+        reply += line + QStringLiteral("\r\n");
+    return reply;
 }
 
 }  // namespace methods

@@ -11,9 +11,17 @@ QString TicketNumberPrefix(QDate soldOn, QDate travelDate) {
 }
 
 QString SeatTicketNumber(QDate soldOn, QDate travelDate, QStringView trip, int seat) {
-    return TicketNumberPrefix(soldOn, travelDate) + trip.left(4).toString() + ZeroPad(seat, 2);
+    return SeatTicketNumber(TicketNumberPrefix(soldOn, travelDate), trip, seat);
 }
 
 QString NoSeatTicketNumber(QDate soldOn, QDate travelDate, QStringView trip, int runningNumber) {
-    return TicketNumberPrefix(soldOn, travelDate) + trip.left(2).toString() + ZeroPad(runningNumber, 4);
+    return NoSeatTicketNumber(TicketNumberPrefix(soldOn, travelDate), trip, runningNumber);
+}
+
+QString SeatTicketNumber(QStringView prefix, QStringView trip, int seat) {
+    return prefix.toString() + trip.left(4).toString() + ZeroPad(seat, 2);
+}
+
+QString NoSeatTicketNumber(QStringView prefix, QStringView trip, int runningNumber) {
+    return prefix.toString() + trip.left(2).toString() + ZeroPad(runningNumber, 4);
 }

@@ -18,3 +18,7 @@ QString TicketNumberPrefix(QDate soldOn, QDate travelDate);
 QString SeatTicketNumber(QDate soldOn, QDate travelDate, QStringView trip, int seat);
 // Sold on 9 December for the 10th, trip A100, the 7th ticket of the day: "120910A10007".
 QString NoSeatTicketNumber(QDate soldOn, QDate travelDate, QStringView trip, int runningNumber);
+
+// The same from a prefix made already (the server gets it from the desk that sells).
+QString SeatTicketNumber(QStringView prefix, QStringView trip, int seat);
+QString NoSeatTicketNumber(QStringView prefix, QStringView trip, int runningNumber);

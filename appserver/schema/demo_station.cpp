@@ -316,6 +316,34 @@ QStringList OperatorRights() {
     return statements;
 }
 
+// The sellers start with a shift open, each on a roll of its own, so the sale desk sells at once.
+QStringList OpenShifts(const QDate& today) {
+    QStringList statements;
+    int roll = 0;
+    for (const DemoOperator& demoOperator : DemoOperators()) {
+        if (demoOperator.role != QStringLiteral("售票员"))
+            continue;
+        ++roll;
+        statements.append(
+            Insert("现金管理", {
+                                   {"当班日期", sqlText(FormatStamp(stamp::Date, today.startOfDay()))},
+                                   {"当班人", sqlText(demoOperator.code)},
+                                   {"上班时间", Quote("08:00")},
+                                   {"下班时间", Quote("未知")},
+                                   {"交班人", Quote("开班登记")},
+                                   {"接班人", Quote("未知")},
+                                   {"转入现金", sqlMoney(Money::fromYuan(200))},
+                                   {"类型", Quote("首班")},
+                                   {"已结", sqlBool(false)},
+                                   {"起始票号1", sqlInt(roll * 100000 + 1)},
+                                   {"起始票号2", "0"},
+                                   {"废票数", "0"},
+                                   {"保险费", "0"},
+                               }));
+    }
+    return statements;
+}
+
 }  // namespace
 
 QStringList DemoStatements(const QDate& today) {
@@ -329,6 +357,7 @@ QStringList DemoStatements(const QDate& today) {
     statements.append(TodaysDepartures());
     statements += SeatCounters(today);
     statements += OperatorRights();
+    statements += OpenShifts(today);
     return statements;
 }
 

@@ -399,8 +399,9 @@ TEST_F(AuthorisationTest, EachOperatorDoesTheirOwnWork) {
     EXPECT_TRUE(seller.call(QStringLiteral("unlock"), {0, key}).ok);
     // The gate checks that ticket; the finance clerk settles shifts.
     EXPECT_EQ(gate.execute(u"update 已售车票 set 开出='已检',检票员='2001' where 票号='050711010101'"_qs), 1);
-    EXPECT_EQ(finance.execute(u"update 现金管理 set 已结=1 where 当班人='1001' and 已结=0"_qs), 0);
+    // The demo station opens a shift for each seller; the gate may not settle it.
     EXPECT_EQ(gate.execute(u"update 现金管理 set 已结=1 where 当班人='1001' and 已结=0"_qs), -1);
+    EXPECT_EQ(finance.execute(u"update 现金管理 set 已结=1 where 当班人='1001' and 已结=0"_qs), 1);
 
     // Everybody writes the operation log.
     for (const auto& [operatorCode, desk] : desks) {

@@ -153,33 +153,6 @@ TEST_F(StatementsTest, TableAndColumnNamesEndWithABar) {
               QStringLiteral("DATE0|CCNO|DESK|SSUM|"));
 }
 
-TEST_F(StatementsTest, SaleDeskDecodesItsArgumentsAndSaysItIsNotAvailable) {
-    auto admin = desk();
-    ASSERT_TRUE(admin);
-    const QCborArray arguments{QStringLiteral("insert ... PH_NO ..."),
-                               1,
-                               0,
-                               250000,
-                               QStringLiteral("12.5"),
-                               0,
-                               1,
-                               45,
-                               0,
-                               0,
-                               QStringLiteral("2008-05-07"),
-                               QStringLiteral("8003"),
-                               120,
-                               QStringLiteral("1001"),
-                               QStringLiteral("宁波"),
-                               QStringLiteral("050507"),
-                               QStringLiteral("08-05-07"),
-                               1};
-    const wire::Reply reply = admin->call(QStringLiteral("SaleDesk"), arguments);
-    EXPECT_FALSE(reply.ok);
-    EXPECT_TRUE(reply.error.contains(QStringLiteral("not available"))) << reply.error.toStdString();
-    EXPECT_EQ(admin->call(QStringLiteral("SaleDesk"), QCborArray{1, 2}).code, wire::ErrorCode::BadArguments);
-}
-
 // An older database lacks a column the catalogue has; a restart adds it and keeps the rows.
 TEST_F(StatementsTest, RestartUpgradesAnOlderDatabaseInPlace) {
     {

@@ -63,6 +63,13 @@ TEST_F(DemoStation, SellerFindsTodaysTripsToAStopWithTheirSeatCounters) {
     EXPECT_EQ(db.value("select count(*) from DeskList where DATE0='08-05-14'"), "0");
 }
 
+// A seller without an open shift may only hold seats; the demo sellers can sell at once, each from
+// a roll of their own.
+TEST_F(DemoStation, EverySellerHasOneOpenShift) {
+    EXPECT_EQ(db.rows("select 当班人,起始票号1,已结 from 现金管理 order by 当班人"),
+              (QStringList{"1001|100001|0", "1002|200001|0"}));
+}
+
 TEST_F(DemoStation, StationRecordAndParametersArePresent) {
     EXPECT_EQ(db.value("select 部门名称 from 部门信息"), "青禾汽车站");
     EXPECT_EQ(db.rows("select 可预售天数,半票率,小数位,停止售票,手工检票密码,保管费小票标题 from 系统参数表"),
