@@ -39,6 +39,8 @@ void ClientSession::start() {
     // A desk whose machine vanished without closing the line is noticed in time and leaves the
     // on-line list.
     socket_->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    // Each reply leaves in one write, at once: nothing to gain from holding it for an ACK.
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     state_.peerAddress = socket_->peerAddress().toString();
     state_.peer = QStringLiteral("%1:%2").arg(state_.peerAddress).arg(socket_->peerPort());
     try {
@@ -56,6 +58,7 @@ void ClientSession::start() {
     }
     state_.group = std::make_unique<LockedGroup>(server_.locks, *state_.db, state_.clientId,
                                                  server_.limits.lockIdleLimit);
+    watched_.emplace(server_.statements, socket_->socketDescriptor(), *state_.db);
     server_.relay.connect(state_.clientId);
     server_.log.write(QStringLiteral("%1 #%2 connected").arg(state_.peer).arg(state_.clientId));
     connect(socket_, &QTcpSocket::readyRead, this, &ClientSession::readFrames);
@@ -121,7 +124,7 @@ void ClientSession::answer(const wire::FrameReader::Frame& frame) {
 wire::Reply ClientSession::run(const wire::Request& request) {
     if (server_.statements.stopping())
         return wire::Reply::failure(request.id, wire::ErrorCode::Internal, kStopping);
-    const StatementWatch::Request watched(server_.statements, socket_->socketDescriptor(), *state_.db);
+    const StatementWatch::Request watched(*watched_);
     expireLock();
     server_.dayChange.beforeRequest(*state_.db, server_.translation, server_.log, QDate::currentDate());
     wire::Reply reply = dispatchRequest(request, state_, server_);
@@ -138,6 +141,9 @@ void ClientSession::send(const wire::Reply& reply) {
         socket_->write(wire::encodeFrame(
             wire::Reply::failure(reply.id, wire::ErrorCode::Internal, kOutOfMemoryMessage).toCbor()));
     }
+    // The desk is waiting: the reply goes out now rather than when the event loop comes round; what
+    // the socket cannot take yet follows from the event loop.
+    socket_->flush();
 }
 
 void ClientSession::hangUp(wire::ErrorCode code, const QString& error) {
@@ -181,6 +187,7 @@ void ClientSession::close() {
         return;
     closed_ = true;
     lockTimer_.stop();
+    watched_.reset();
     state_.group.reset();
     server_.locks.releaseAll(state_.clientId);
     server_.relay.disconnect(state_.clientId);

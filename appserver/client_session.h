@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <optional>
+
 #include "appserver/server_context.h"
 #include "appserver/session_state.h"
 #include "protocol/frame.h"
@@ -47,6 +49,7 @@ class ClientSession : public QObject {
     const qintptr socketDescriptor_;
     ServerContext& server_;
     SessionState state_;
+    std::optional<StatementWatch::Desk> watched_;  // from the database connection on
     QTcpSocket* socket_ = nullptr;
     wire::FrameReader reader_{kMaxFrameBytesBeforeLogin};
     QTimer lockTimer_;

@@ -55,6 +55,9 @@ void printDemoLogins(const QList<database_setup::DemoLogin>& logins) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Qt's own event dispatcher rather than GLib's, which wakes itself through an eventfd whenever
+    // a socket notifier is switched on or off: twice for every reply a session writes.
+    qputenv("QT_NO_GLIB", "1");
     QCoreApplication application(argc, argv);
     const ParsedOptions parsed = parseServerOptions(QCoreApplication::arguments());
     if (parsed.helpRequested) {

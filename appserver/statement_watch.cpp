@@ -1,11 +1,11 @@
 #include "appserver/statement_watch.h"
 
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <array>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
@@ -13,12 +13,24 @@ namespace {
 // begun when it was first interrupted is caught by the next one.
 constexpr int kInterruptAgainMs = 100;
 
+// The eventfd's mark in the epoll set; desks are numbered from 1.
+constexpr quint64 kWakeMark = 0;
+
 }  // namespace
 
 StatementWatch::StatementWatch() {
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (wakeFd_ < 0)
-        throw std::runtime_error("cannot create the statement watch's eventfd");
+    epollFd_ = epoll_create1(EPOLL_CLOEXEC);
+    epoll_event wakeEvent{};
+    wakeEvent.events = EPOLLIN;
+    wakeEvent.data.u64 = kWakeMark;
+    if (wakeFd_ < 0 || epollFd_ < 0 || epoll_ctl(epollFd_, EPOLL_CTL_ADD, wakeFd_, &wakeEvent) != 0) {
+        if (wakeFd_ >= 0)
+            close(wakeFd_);
+        if (epollFd_ >= 0)
+            close(epollFd_);
+        throw std::runtime_error("cannot create the statement watch's eventfd and epoll set");
+    }
     thread_ = std::thread([this] { watch(); });
 }
 
@@ -29,41 +41,65 @@ StatementWatch::~StatementWatch() {
     }
     wake();
     thread_.join();
+    close(epollFd_);
     close(wakeFd_);
 }
 
-StatementWatch::Request::Request(StatementWatch& watch, qintptr socket, engine::Connection& db)
-    : watch_(watch) {
+StatementWatch::Desk::Desk(StatementWatch& watch, qintptr socket, engine::Connection& db) : watch_(watch) {
     {
         std::lock_guard guard(watch_.mutex_);
         id_ = ++watch_.nextId_;
-        watch_.running_.insert(id_, Running{socket, &db, watch_.stopping_ ? Reason::Stopping : Reason::None});
+        watch_.desks_.insert(id_, Watched{&db});
     }
-    watch_.wake();
+    // Reported once: EPOLLRDHUP when the desk closed its side; EPOLLHUP and EPOLLERR come without
+    // asking. A socket leaves the set by itself when it is closed.
+    epoll_event hangUp{};
+    hangUp.events = EPOLLRDHUP | EPOLLONESHOT;
+    hangUp.data.u64 = id_;
+    epoll_ctl(watch_.epollFd_, EPOLL_CTL_ADD, static_cast<int>(socket), &hangUp);
+}
+
+StatementWatch::Desk::~Desk() {
+    std::lock_guard guard(watch_.mutex_);
+    watch_.desks_.remove(id_);
+}
+
+StatementWatch::Request::Request(Desk& desk) : watch_(desk.watch_), id_(desk.id_) {
+    bool interrupted = false;
+    {
+        std::lock_guard guard(watch_.mutex_);
+        Watched& watched = watch_.desks_[id_];
+        watched.running = true;
+        watched.interruption = watch_.stopping_ ? Reason::Stopping
+                               : watched.hungUp ? Reason::HungUp
+                                                : Reason::None;
+        interrupted = watched.interruption != Reason::None;
+    }
+    if (interrupted)
+        watch_.wake();
 }
 
 StatementWatch::Request::~Request() {
-    {
-        std::lock_guard guard(watch_.mutex_);
-        watch_.running_.remove(id_);
+    std::lock_guard guard(watch_.mutex_);
+    const auto found = watch_.desks_.find(id_);
+    if (found != watch_.desks_.end()) {
+        found->running = false;
+        found->interruption = Reason::None;
     }
-    // The watching thread lets go of the socket: a poll holds on to what it polls, so a socket
-    // closed meanwhile would stay open underneath.
-    watch_.wake();
 }
 
 StatementWatch::Reason StatementWatch::Request::interruption() const {
     std::lock_guard guard(watch_.mutex_);
-    return watch_.running_.value(id_).interruption;
+    return watch_.desks_.value(id_).interruption;
 }
 
 void StatementWatch::stopAll() {
     {
         std::lock_guard guard(mutex_);
         stopping_ = true;
-        for (Running& running : running_) {
-            if (running.interruption == Reason::None)
-                running.interruption = Reason::Stopping;
+        for (Watched& watched : desks_) {
+            if (watched.running && watched.interruption == Reason::None)
+                watched.interruption = Reason::Stopping;
         }
     }
     wake();
@@ -75,34 +111,32 @@ void StatementWatch::wake() {
 }
 
 void StatementWatch::watch() {
-    std::vector<pollfd> sockets;
-    std::vector<quint64> ids;
+    std::array<epoll_event, 32> events;
     std::unique_lock lock(mutex_);
     while (!quitting_) {
-        sockets.assign(1, pollfd{wakeFd_, POLLIN, 0});
-        ids.assign(1, 0);
-        bool anyInterrupted = false;
-        for (auto it = running_.begin(); it != running_.end(); ++it) {
-            if (it->interruption != Reason::None) {
-                it->db->interrupt();
-                anyInterrupted = true;
-                continue;
+        bool interrupting = false;
+        for (Watched& watched : desks_) {
+            if (watched.running && watched.interruption != Reason::None) {
+                watched.db->interrupt();
+                interrupting = true;
             }
-            // POLLRDHUP: the desk closed its side; POLLHUP and POLLERR come without asking.
-            sockets.push_back(pollfd{static_cast<int>(it->socket), POLLRDHUP, 0});
-            ids.push_back(it.key());
         }
         lock.unlock();
-        poll(sockets.data(), sockets.size(), anyInterrupted ? kInterruptAgainMs : -1);
-        quint64 drained = 0;
-        [[maybe_unused]] const ssize_t read = ::read(wakeFd_, &drained, sizeof drained);
+        const int ready = epoll_wait(epollFd_, events.data(), static_cast<int>(events.size()),
+                                     interrupting ? kInterruptAgainMs : -1);
         lock.lock();
-        for (size_t i = 1; i < sockets.size(); ++i) {
-            const auto found = running_.find(ids[i]);
-            if (found != running_.end() && found->interruption == Reason::None &&
-                (sockets[i].revents & (POLLRDHUP | POLLHUP | POLLERR))) {
-                found->interruption = Reason::HungUp;
+        for (int i = 0; i < ready; ++i) {
+            if (events[i].data.u64 == kWakeMark) {
+                quint64 drained = 0;
+                [[maybe_unused]] const ssize_t read = ::read(wakeFd_, &drained, sizeof drained);
+                continue;
             }
+            const auto found = desks_.find(events[i].data.u64);
+            if (found == desks_.end())
+                continue;
+            found->hungUp = true;
+            if (found->running && found->interruption == Reason::None)
+                found->interruption = Reason::HungUp;
         }
     }
 }

@@ -10,9 +10,13 @@
 
 // Ends the work of a request that nobody waits for any more: its desk hung up, or the server is
 // stopping. A session runs each request on its own thread and cannot see its socket meanwhile, so
-// one thread of the watch looks at the sockets of every connection that is running a request, and
-// interrupts that connection's statements until the request ends. The connection is not used
-// again afterwards: the session ends, and closing the connection ends its transaction.
+// one thread of the watch waits for the hang-up of every desk's socket, and interrupts that desk's
+// statements while a request of it runs, until the request ends. The connection is not used again
+// afterwards: the session ends, and closing the connection ends its transaction.
+//
+// A request costs the watch nothing but a mutex: the sockets are watched from the session's start
+// (an epoll set, which holds no socket open), and the watching thread wakes only for a hang-up, a
+// request that starts already interrupted, or the server's stop.
 class StatementWatch {
   public:
     enum class Reason { None, HungUp, Stopping };
@@ -22,10 +26,26 @@ class StatementWatch {
     StatementWatch(const StatementWatch&) = delete;
     StatementWatch& operator=(const StatementWatch&) = delete;
 
-    // One request being run for the desk on `socket`, from construction to destruction.
+    class Request;
+
+    // One desk's connection on `socket`, from construction to destruction.
+    class Desk {
+      public:
+        Desk(StatementWatch& watch, qintptr socket, engine::Connection& db);
+        ~Desk();
+        Desk(const Desk&) = delete;
+        Desk& operator=(const Desk&) = delete;
+
+      private:
+        friend class Request;
+        StatementWatch& watch_;
+        quint64 id_;
+    };
+
+    // One request being run for the desk, from construction to destruction.
     class Request {
       public:
-        Request(StatementWatch& watch, qintptr socket, engine::Connection& db);
+        explicit Request(Desk& desk);
         ~Request();
         Request(const Request&) = delete;
         Request& operator=(const Request&) = delete;
@@ -42,9 +62,10 @@ class StatementWatch {
     bool stopping() const { return stopping_; }
 
   private:
-    struct Running {
-        qintptr socket = -1;
+    struct Watched {
         engine::Connection* db = nullptr;
+        bool hungUp = false;   // the desk closed its side (or the line broke)
+        bool running = false;  // a request of the desk is being run
         Reason interruption = Reason::None;
     };
 
@@ -52,10 +73,11 @@ class StatementWatch {
     void wake();
 
     mutable std::mutex mutex_;
-    QHash<quint64, Running> running_;
+    QHash<quint64, Watched> desks_;
     quint64 nextId_ = 0;
     std::atomic<bool> stopping_ = false;
     bool quitting_ = false;
-    int wakeFd_ = -1;  // an eventfd that breaks the watching thread's wait
+    int wakeFd_ = -1;   // an eventfd that breaks the watching thread's wait
+    int epollFd_ = -1;  // the desks' sockets and the eventfd
     std::thread thread_;
 };
