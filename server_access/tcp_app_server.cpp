@@ -4,6 +4,7 @@
 
 #include "protocol/message.h"
 #include "server_access/server_error.h"
+#include "server_access/socket_io.h"
 
 TcpAppServer::TcpAppServer(QObject* parent) : QObject(parent) {}
 
@@ -40,6 +41,8 @@ void TcpAppServer::ensureConnected() {
         socket_.abort();
         throw ServerError::connectionLost(QStringLiteral("cannot reach %1: %2").arg(peerName(), why));
     }
+    // A request leaves in one write and its answer is awaited: nothing to gain from holding it back.
+    socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connectionOpen_ = true;
     emit connected();
 }
@@ -49,30 +52,66 @@ void TcpAppServer::dropAndThrowLost(const QString& why) {
     throw ServerError::connectionLost(QStringLiteral("connection to %1 lost: %2").arg(peerName(), why));
 }
 
-// A connection that closed since the last call (noticed by the event loop, or now by polling the
+// A connection that closed since the last call (noticed by the event loop, or now by looking at the
 // socket) is reported before anything is sent, so the caller knows the request did not go out and
 // that the server's session, with its login and locks, is gone.
 void TcpAppServer::throwIfDropped() {
-    if (isConnected() && socket_.waitForReadyRead(0))
-        reader_.append(socket_.readAll());
+    if (isConnected()) {
+        reader_.append(socket_.readAll());  // what the event loop took in since the last call
+        for (;;) {
+            const socket_io::Outcome received = receive(QDeadlineTimer(0));
+            if (received.kind == socket_io::Outcome::Kind::TimedOut)
+                break;
+            if (received.kind == socket_io::Outcome::Kind::Closed)
+                dropAndThrowLost(QStringLiteral("the connection was closed"));
+            if (received.kind == socket_io::Outcome::Kind::Failed)
+                dropAndThrowLost(received.error);
+        }
+    }
     if (connectionOpen_ && !isConnected())
         dropAndThrowLost(QStringLiteral("the connection was closed"));
+}
+
+socket_io::Outcome TcpAppServer::receive(const QDeadlineTimer& deadline) {
+    received_.resize(0);
+    const socket_io::Outcome outcome = socket_io::receive(socket_.socketDescriptor(), received_, deadline);
+    if (outcome.kind == socket_io::Outcome::Kind::Done)
+        reader_.append(received_);
+    return outcome;
+}
+
+void TcpAppServer::send(const QString& method, const QByteArray& frame, const QDeadlineTimer& deadline) {
+    const socket_io::Outcome sent = socket_io::sendAll(socket_.socketDescriptor(), frame, deadline);
+    switch (sent.kind) {
+        case socket_io::Outcome::Kind::Done:
+            return;
+        case socket_io::Outcome::Kind::TimedOut:
+            disconnectFromServer();
+            throw ServerError::timedOut(QStringLiteral("%1 could not be sent to %2").arg(method, peerName()));
+        case socket_io::Outcome::Kind::Closed:
+            dropAndThrowLost(QStringLiteral("the server closed the connection"));
+        case socket_io::Outcome::Kind::Failed:
+            dropAndThrowLost(sent.error);
+    }
 }
 
 wire::FrameReader::Frame TcpAppServer::awaitFrame(const QString& method, const QDeadlineTimer& deadline) {
     for (;;) {
         if (auto frame = reader_.next())
             return *std::move(frame);
-        if (deadline.hasExpired()) {
-            disconnectFromServer();
-            throw ServerError::timedOut(QStringLiteral("%1 got no reply from %2 within %3 ms")
-                                            .arg(method, peerName())
-                                            .arg(timeout_.count()));
-        }
-        if (socket_.waitForReadyRead(static_cast<int>(qMax<qint64>(deadline.remainingTime(), 1)))) {
-            reader_.append(socket_.readAll());
-        } else if (!isConnected()) {
-            dropAndThrowLost(socket_.errorString());
+        const socket_io::Outcome received = receive(deadline);
+        switch (received.kind) {
+            case socket_io::Outcome::Kind::Done:
+                break;
+            case socket_io::Outcome::Kind::TimedOut:
+                disconnectFromServer();
+                throw ServerError::timedOut(QStringLiteral("%1 got no reply from %2 within %3 ms")
+                                                .arg(method, peerName())
+                                                .arg(timeout_.count()));
+            case socket_io::Outcome::Kind::Closed:
+                dropAndThrowLost(QStringLiteral("the server closed the connection"));
+            case socket_io::Outcome::Kind::Failed:
+                dropAndThrowLost(received.error);
         }
     }
 }
@@ -82,18 +121,7 @@ QCborValue TcpAppServer::call(const QString& method, const QCborArray& args) {
     ensureConnected();
     const QDeadlineTimer deadline(timeout_);
     const wire::Request request{++lastRequestId_, method, args};
-    socket_.write(wire::encodeFrame(request.toCbor()));
-    while (socket_.bytesToWrite() > 0) {
-        if (!socket_.waitForBytesWritten(static_cast<int>(qMax<qint64>(deadline.remainingTime(), 1)))) {
-            if (!isConnected())
-                dropAndThrowLost(socket_.errorString());
-            if (deadline.hasExpired()) {
-                disconnectFromServer();
-                throw ServerError::timedOut(
-                    QStringLiteral("%1 could not be sent to %2").arg(method, peerName()));
-            }
-        }
-    }
+    send(method, wire::encodeFrame(request.toCbor()), deadline);
     for (;;) {
         const wire::FrameReader::Frame frame = awaitFrame(method, deadline);
         if (!frame.message)

@@ -7,11 +7,14 @@
 
 #include "protocol/frame.h"
 #include "server_access/app_server.h"
+#include "server_access/socket_io.h"
 
 // The application server over TCP. Calls block until the reply with the same request id arrives
 // or the timeout passes. A call that finds the connection dropped throws a connection-lost
 // ServerError; the call after it connects again and emits connected(). A timeout also drops the
 // connection, so a late reply can never be taken for the answer to a later call.
+// The socket connects and notices a drop between calls as a QTcpSocket does; a call itself writes
+// and reads its descriptor (socket_io.h), without waking the event dispatcher.
 class TcpAppServer : public QObject, public AppServer {
     Q_OBJECT
   public:
@@ -38,12 +41,16 @@ class TcpAppServer : public QObject, public AppServer {
   private:
     void ensureConnected();
     void throwIfDropped();
+    void send(const QString& method, const QByteArray& frame, const QDeadlineTimer& deadline);
+    // Takes what the socket holds into the frame reader, waiting for it until the deadline.
+    socket_io::Outcome receive(const QDeadlineTimer& deadline);
     wire::FrameReader::Frame awaitFrame(const QString& method, const QDeadlineTimer& deadline);
     [[noreturn]] void dropAndThrowLost(const QString& why);
     QString peerName() const;
 
     QTcpSocket socket_;
     wire::FrameReader reader_;
+    QByteArray received_;  // room for what one read takes, kept from call to call
     QString host_;
     quint16 port_ = 0;
     qint64 lastRequestId_ = 0;
