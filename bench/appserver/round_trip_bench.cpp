@@ -2,11 +2,18 @@
 // the desk's own door (TcpAppServer) over loopback to a real server, against the same statements
 // run in-process on the same engine, and against the floor of a round trip: a bare loopback echo
 // of frames of the same sizes. Prints the ratios at the end.
+//
+// On a loaded machine the times of the calls vary with the scheduler more than with the work, so
+// the select and the echo also count the CPU time that both ends spend on one round trip.
 
 #include <benchmark/benchmark.h>
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <time.h>
 
 #include <cstdio>
 #include <memory>
@@ -100,6 +107,42 @@ InProcess& inProcess() {
     return instance;
 }
 
+// CPU time in nanoseconds: of this process, with the echo's thread, plus that of the process
+// `serverPid` (zero for none), summed over its threads.
+qint64 cpuOfBothEnds(qint64 serverPid) {
+    timespec own{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &own);
+    qint64 total = qint64(own.tv_sec) * 1000000000 + own.tv_nsec;
+    if (serverPid == 0)
+        return total;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(serverPid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+        if (schedstat.open(QIODevice::ReadOnly))
+            total += schedstat.readAll().split(' ').value(0).toLongLong();  // ns on the CPU
+    }
+    return total;
+}
+
+// Counts the CPU time of both ends per iteration, from construction to destruction.
+class BothEndsCpu {
+  public:
+    BothEndsCpu(benchmark::State& state, qint64 serverPid)
+        : state_(state), serverPid_(serverPid), start_(cpuOfBothEnds(serverPid)) {}
+    ~BothEndsCpu() {
+        state_.counters["cpu_both_ends_us"] =
+            benchmark::Counter(static_cast<double>(cpuOfBothEnds(serverPid_) - start_) / 1000.0,
+                               benchmark::Counter::kAvgIterations);
+    }
+    BothEndsCpu(const BothEndsCpu&) = delete;
+    BothEndsCpu& operator=(const BothEndsCpu&) = delete;
+
+  private:
+    benchmark::State& state_;
+    qint64 serverPid_;
+    qint64 start_;
+};
+
 // The frames of the one-row select as they travel, with a request id of the size most ids of a
 // run have.
 constexpr qint64 kTypicalRequestId = 100000;
@@ -130,6 +173,7 @@ void SelectOneRowThroughTicketd(benchmark::State& state) {
         state.SkipWithError("ticketd did not start");
         return;
     }
+    const BothEndsCpu cpu(state, server.server.processId());
     for (auto _ : state) {
         try {
             const wire::DataSet rows = server.desk.open(provider::Query, kSelectOneRow);
@@ -156,6 +200,7 @@ void LoopbackEchoOfSelectFrames(benchmark::State& state) {
         return;
     }
     const QByteArray request = selectRequestFrame();
+    const BothEndsCpu cpu(state, 0);
     for (auto _ : state) {
         if (!echo.roundTrip(request)) {
             state.SkipWithError("the echo failed");
@@ -213,6 +258,19 @@ void printRatio(const bench::RunLog& log, const char* what, const std::string& s
                 s->GetAdjustedRealTime() / r->GetAdjustedRealTime());
 }
 
+// Prints how many times the echo's CPU time per round trip, at both ends, the select takes.
+void printCpuRatio(const bench::RunLog& log) {
+    const auto* s = log.find("SelectOneRowThroughTicketd");
+    const auto* r = log.find("LoopbackEchoOfSelectFrames");
+    if (!s || !r || !s->counters.contains("cpu_both_ends_us") || !r->counters.contains("cpu_both_ends_us"))
+        return;
+    const double server = s->counters.at("cpu_both_ends_us").value;
+    const double echo = r->counters.at("cpu_both_ends_us").value;
+    if (echo > 0)
+        std::printf("one-row select       CPU of both ends, through ticketd / loopback echo: %.1fx\n",
+                    server / echo);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -221,6 +279,7 @@ int main(int argc, char** argv) {
                    "LoopbackEchoOfSelectFrames");
         printRatio(log, "one-row select", "SelectOneRowThroughTicketd", "in-process",
                    "SelectOneRowInProcess");
+        printCpuRatio(log);
         printRatio(log, "locked insert group", "LockedInsertGroupThroughTicketd", "in-process",
                    "LockedInsertGroupInProcess");
     });

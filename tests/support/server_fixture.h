@@ -78,6 +78,7 @@ class ServerFixture {
     QString host() const { return QStringLiteral("127.0.0.1"); }
     quint16 port() const { return port_; }
     QString databasePath() const;  // the SQLite file
+    qint64 processId() const { return process_ ? process_->processId() : 0; }
     // What the server wrote on stderr so far.
     QString serverLog();
 
