@@ -1,6 +1,5 @@
 #include "appserver/client_session.h"
 
-#include <QDate>
 #include <QTcpSocket>
 
 #include <chrono>
@@ -126,7 +125,7 @@ wire::Reply ClientSession::run(const wire::Request& request) {
         return wire::Reply::failure(request.id, wire::ErrorCode::Internal, kStopping);
     const StatementWatch::Request watched(*watched_);
     expireLock();
-    server_.dayChange.beforeRequest(*state_.db, server_.translation, server_.log, QDate::currentDate());
+    server_.dayChange.beforeRequest(*state_.db, server_.translation, server_.log, today_.date());
     wire::Reply reply = dispatchRequest(request, state_, server_);
     if (!reply.ok && watched.interruption() == StatementWatch::Reason::Stopping)
         reply.error = kStopping;

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "appserver/local_today.h"
 #include "appserver/server_context.h"
 #include "appserver/session_state.h"
 #include "protocol/frame.h"
@@ -53,6 +54,7 @@ class ClientSession : public QObject {
     QTcpSocket* socket_ = nullptr;
     wire::FrameReader reader_{kMaxFrameBytesBeforeLogin};
     QTimer lockTimer_;
+    LocalToday today_;
     bool hangingUp_ = false;
     bool ended_ = false;
     bool closed_ = false;
