@@ -385,23 +385,77 @@ TEST_F(SaleTransactionTest, WithoutAShiftOrTheRightToSellNothingIsSold) {
     EXPECT_EQ(liveSeats(QStringLiteral("1101")), QStringList{"01"});
 }
 
-// The remote sale hands the server the arguments its SaleDesk method decodes; a server that does not
-// sell remotely yet refuses the sale, which then wrote nothing.
-TEST_F(SaleTransactionTest, TheRemoteSaleSendsArgumentsTheServerDecodes) {
-    auto desk = openDesk();
+// The remote sale: one SaleDesk call writes the rows on the server; the desk keeps them as the
+// local sale does.
+TEST_F(SaleTransactionTest, TheRemoteSaleWritesOnTheServerAndTheDeskKeepsWhatItWrote) {
+    InterferingServer watched(seller->server, wire::method::Lock, QString(), 1);
+    auto desk = openDesk(&watched);
     ASSERT_TRUE(chooseTrip(*desk, QStringLiteral("广州"), QStringLiteral("1101")).sellable);
     SaleRequest request = byCount(1, 1);
     request.mode = SaleMode::Remote;
+
     const SaleResult result = desk->sellByCount(request);
-    if (result.failure) {
-        EXPECT_NE(result.failure->code(), wire::ErrorCode::BadArguments)
-            << result.failure->message().toStdString();
-        EXPECT_EQ(result.notice, u"没有售出车票！");
-        EXPECT_EQ(value(QStringLiteral("select count(*) from 已售车票")), u"0");
-    } else {
-        EXPECT_EQ(result.resultLine, u"要求:2张,实售:2张");
-    }
+    ASSERT_FALSE(result.failure) << result.failure->message().toStdString();
+    EXPECT_EQ(result.resultLine, u"要求:2张,实售:2张");
+    EXPECT_EQ(rows(QStringLiteral("select 座位号,标志,流水号 from 已售车票 order by 座位号")),
+              (QStringList{"01|全票|100001", "02|半票|100002"}));
+    EXPECT_EQ(seatCounter(QStringLiteral("1101")), u"2");
+    EXPECT_EQ(desk->pendingTickets().tickets().size(), 2);
+    EXPECT_EQ(printJob(desk->printJobPath()).size(), 2);
+    EXPECT_EQ(desk->seatMap().state(1), SeatState::Sold);
+    EXPECT_EQ(desk->seatMap().state(2), SeatState::Sold);
+    EXPECT_EQ(desk->shift().unsettledTickets, 2);
+    EXPECT_EQ(watched.orders.size(), 1);
     EXPECT_FALSE(seller->session.relay.lockGranted);
+}
+
+// The server goes away in the middle of a sale: its transaction never commits, so no ticket stands,
+// and the desk keeps none for printing or settling; once the server is back nothing of the sale is
+// there and the seats sell again.
+TEST_F(SaleTransactionTest, AServerLostInTheMiddleOfASaleLeavesNoTicketAnywhere) {
+    struct Case {
+        const char* name;
+        SaleMode mode;
+        QLatin1StringView method;
+        const char* statementStart;
+        int occurrence;
+    };
+    const Case cases[] = {
+        {"local, after the first ticket", SaleMode::Local, wire::method::Statement, "insert into 已售车票",
+         2},
+        {"local, before the day counter", SaleMode::Local, wire::method::Statement, "update desklist", 1},
+        {"remote", SaleMode::Remote, wire::method::SaleDesk, "", 1},
+    };
+    for (const Case& lost : cases) {
+        SCOPED_TRACE(lost.name);
+        InterferingServer dropped(seller->server, lost.method, QString::fromUtf8(lost.statementStart),
+                                  lost.occurrence);
+        dropped.refuseStatement = false;
+        dropped.meanwhile = [&] { fixture.stop(); };
+        auto desk = openDesk(&dropped);
+        ASSERT_TRUE(chooseTrip(*desk, QStringLiteral("广州"), QStringLiteral("1101")).sellable);
+        SaleRequest request = byCount(3, 0);
+        request.mode = lost.mode;
+
+        const SaleResult result = desk->sellByCount(request);
+        EXPECT_TRUE(result.failure);
+        EXPECT_TRUE(result.tickets.isEmpty());
+        EXPECT_TRUE(desk->pendingTickets().tickets().isEmpty());
+        EXPECT_TRUE(printJob(desk->printJobPath()).isEmpty());
+        EXPECT_EQ(desk->shift().unsettledTickets, 0);
+
+        ASSERT_TRUE(fixture.restart()) << fixture.failure().toStdString();
+        admin =
+            std::make_unique<LoggedInDesk>(fixture, ServerFixture::kAdminCode, ServerFixture::kAdminPassword);
+        seller = std::make_unique<LoggedInDesk>(fixture, kSeller, QStringLiteral("1234"));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from 已售车票")), u"0");
+        EXPECT_EQ(seatCounter(QStringLiteral("1101")), u"0");
+    }
+    auto desk = openDesk();
+    ASSERT_TRUE(chooseTrip(*desk, QStringLiteral("广州"), QStringLiteral("1101")).sellable);
+    const SaleResult result = desk->sellByCount(byCount(1, 0));
+    ASSERT_EQ(result.tickets.size(), 1);
+    EXPECT_EQ(result.tickets.first().serial, 100001);
 }
 
 }  // namespace
