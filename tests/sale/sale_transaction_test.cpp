@@ -350,6 +350,26 @@ TEST_F(SaleTransactionTest, ASecondSaleWhileOneRunsIsTurnedAway) {
     EXPECT_EQ(liveSeats(QStringLiteral("1101")), (QStringList{"01", "02"}));
 }
 
+// Money typed below what the tickets cost is a slip of the seller's: nothing is sold until it is
+// mended; no money typed at all sells.
+TEST_F(SaleTransactionTest, MoneyReceivedBelowTheTotalSellsNothing) {
+    auto desk = openDesk();
+    ASSERT_TRUE(chooseTrip(*desk, QStringLiteral("广州"), QStringLiteral("1101")).sellable);
+    SaleRequest request = byCount(2, 0);
+    const Money total = desk->subtotal(request.counts);
+    request.received = total - Money::fromUnits(100);
+    const SaleResult refused = desk->sellByCount(request);
+    EXPECT_EQ(refused.message, u"收到的购票款不能小于“总计票款”！");
+    EXPECT_FALSE(refused.anyWritten());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from 已售车票")), u"0");
+
+    request.received = total;
+    EXPECT_EQ(desk->sellByCount(request).changeDue, u"应找回:0.00元");
+    request.received = Money();
+    EXPECT_EQ(desk->sellByCount(request).changeDue, u"应找回:0.00元");
+    EXPECT_EQ(liveSeats(QStringLiteral("1101")), (QStringList{"01", "02", "03", "04"}));
+}
+
 // Double-clicking a seat: what is refused before asking, and a seat another desk sold meanwhile.
 TEST_F(SaleTransactionTest, AChosenSeatIsAskedForAndSoldAsOneTicket) {
     auto desk = openDesk();
