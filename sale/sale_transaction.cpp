@@ -35,31 +35,18 @@ class SaleRunning {
     bool& flag_;
 };
 
-// A chosen seat is one ticket: a full one when full tickets were asked for, else a half one.
-TicketCounts countsOf(const SaleRequest& request) {
-    if (request.seat == 0)
-        return request.counts;
-    return request.counts.full >= 1 ? TicketCounts{1, 0} : TicketCounts{0, 1};
+SeatPlacement placementOf(const SaleTrip& trip, const SaleRequest& request) {
+    return {.firstSeat = trip.firstSeat(),
+            .seatCount = trip.seatCount(),
+            .noSeats = trip.sellsWithoutSeats(),
+            .chosenSeat = request.seat,
+            .hold = request.hold,
+            .full = request.counts.full,
+            .half = request.counts.half};
 }
 
 int insuranceYuan(const SystemParameters& parameters) {
     return static_cast<int>(parameters.insuranceFee.truncToYuan().units() / Money::kUnitsPerYuan);
-}
-
-int firstFreeUpward(const SeatMap& seatMap, int from, int seatCount) {
-    for (int seat = from; seat <= seatCount; ++seat) {
-        if (seatMap.state(seat) == SeatState::Free)
-            return seat;
-    }
-    return seatCount + 1;
-}
-
-int firstFreeDownward(const SeatMap& seatMap, int from, int firstSeat) {
-    for (int seat = from; seat >= firstSeat; --seat) {
-        if (seatMap.state(seat) == SeatState::Free)
-            return seat;
-    }
-    return firstSeat - 1;
 }
 
 }  // namespace
@@ -123,7 +110,8 @@ SaleResult SaleTransaction::sell(const SaleTrip& trip, const TripFares& fares, c
     elapsed.start();
     Batch batch;
     batch.request = request;
-    batch.request.counts = countsOf(request);
+    const SeatPlacement asked = placementOf(trip, request).asked();
+    batch.request.counts = {asked.full, asked.half};
     batch.fullPrice = request.hold ? Money() : fares.full;
     batch.halfPrice = request.hold ? Money() : fares.half;
     batch.startedAt = clock_.now();
@@ -209,39 +197,11 @@ bool SaleTransaction::sellLocally(const SaleTrip& trip, Batch& batch) {
 }
 
 void SaleTransaction::writeTickets(const SaleTrip& trip, Batch& batch) {
-    const SaleRequest& request = batch.request;
-    const bool noSeats = trip.sellsWithoutSeats();
-    const bool upward = trip.firstSeat() == 1;
-    int cursor = upward ? 1 : trip.seatCount();
-    int remaining = request.hold ? request.counts.total() : request.counts.full;
-    batch.noSeatCounter = noSeats ? seatMap_.tripRowCount() : 0;
-    for (int attempt = 1; attempt <= request.counts.total() && attempt <= trip.seatCount(); ++attempt) {
-        int seat = 0;
-        bool taken = true;
-        if (!noSeats && request.seat != 0) {
-            seat = request.seat;
-        } else if (!noSeats) {
-            seat = upward ? firstFreeUpward(seatMap_, cursor, trip.seatCount())
-                          : firstFreeDownward(seatMap_, cursor, trip.firstSeat());
-            taken = seat >= trip.firstSeat() && seat <= trip.seatCount();
-            cursor = upward ? seat + 1 : seat - 1;
-        }
-        if (taken && seatIsFree(trip, seat)) {
-            if (request.hold) {
-                --remaining;
-                writeTicket(trip, seat, TicketKind::Hold, Money(), batch);
-            } else if (remaining > 0) {
-                --remaining;
-                writeTicket(trip, seat, TicketKind::Full, batch.fullPrice, batch);
-            } else {
-                writeTicket(trip, seat, TicketKind::Half, batch.halfPrice, batch);
-            }
-        }
-        if (request.hold && remaining == 0)
-            break;
-        if (!noSeats && (upward ? seat >= trip.seatCount() : trip.firstSeat() >= seat))
-            break;
-    }
+    batch.noSeatCounter = trip.sellsWithoutSeats() ? seatMap_.tripRowCount() : 0;
+    PlaceTickets(
+        placementOf(trip, batch.request), [&](int seat) { return seatMap_.state(seat) == SeatState::Free; },
+        [&](int seat) { return seatIsFree(trip, seat); },
+        [&](int seat, TicketKind kind) { writeTicket(trip, seat, kind, batch.fareOf(kind), batch); });
 }
 
 void SaleTransaction::writeTicket(const SaleTrip& trip, int seat, TicketKind kind, Money fare, Batch& batch) {
