@@ -232,6 +232,9 @@ TEST_F(SaleTransactionTest, ATripWithoutSeatsNumbersItsTicketsCountingRefundsAnd
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines.at(0).at(5), date() + QStringLiteral(" 09:00前"));
     EXPECT_EQ(lines.at(0).at(19), u"09时00分前");
+    const ConvertedText barcode = BarcodeFromTicketNo(numberPrefix() + QStringLiteral("A10002"));
+    ASSERT_TRUE(barcode.ok()) << barcode.error.toStdString();
+    EXPECT_EQ(lines.at(0).at(8), barcode.text);
     EXPECT_EQ(desk->sellByCount(byCount(1, 0)).notice, u"没有售出车票！");
 }
 
