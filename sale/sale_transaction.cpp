@@ -133,7 +133,7 @@ SaleResult SaleTransaction::sell(const SaleTrip& trip, const TripFares& fares, c
         }
     } catch (const ServerError& error) {
         result.failure = error;
-        batch.discard();
+        keepWhatStands(trip, batch);
     }
     sendSaleOrder(trip, batch);
     record(trip, fares, batch, result);
@@ -308,6 +308,39 @@ void SaleTransaction::record(const SaleTrip& trip, const TripFares& fares, const
     if (!WritePrintJob(printJobPath_, lines))
         result.message = QStringLiteral("车票打印文件写不进去：") + printJobPath_;
     pending_.save();
+}
+
+// After a failure the sale's rows may stand all the same: the unlock that committed them, or the
+// server's sale, may have lost only its answer. The desk keeps exactly the rows the server has, so
+// each ticket that exists is printed and settled and no other; when the server cannot be asked,
+// none is kept. The rows are the seller's of this trip and moment.
+void SaleTransaction::keepWhatStands(const SaleTrip& trip, Batch& batch) {
+    batch.discard();
+    // A sale's tickets carry the serials from the shift's next one on; a hold has none.
+    const QString ofThisSale =
+        batch.request.hold ? QStringLiteral(" and 标志='留位'")
+                           : QStringLiteral(" and 标志<>'留位' and 流水号>=") + sqlInt(shift_.nextSerial());
+    wire::DataSet standing;
+    try {
+        standing = server_.open(provider::Query,
+                                QStringLiteral("select 票号,座位号,标志,流水号 from 已售车票 where 售票员=") +
+                                    sqlText(batch.rowCommon.seller) + QStringLiteral(" and 售出时间=") +
+                                    sqlText(batch.rowCommon.soldAt) + QStringLiteral(" and 乘车日期+车次=") +
+                                    sqlText(batch.rowCommon.travelDate + trip.trip()) + ofThisSale +
+                                    QStringLiteral(" order by 流水号,票号"));
+    } catch (const ServerError&) {
+        return;
+    }
+    for (const QList<QVariant>& row : standing.rows) {
+        const QString flag = row.value(2).toString();
+        const TicketKind kind = flag == TicketKindText(TicketKind::Half)   ? TicketKind::Half
+                                : flag == TicketKindText(TicketKind::Hold) ? TicketKind::Hold
+                                                                           : TicketKind::Full;
+        const int seat = row.value(1).toString().toInt();
+        batch.add({kind, seat, row.value(0).toString(), row.value(3).toLongLong(), batch.fareOf(kind)});
+        if (seat != 0)
+            seatMap_.paint(seat, kind == TicketKind::Hold ? SeatState::Held : SeatState::Sold, trip.stopName);
+    }
 }
 
 // The order only reaches the server's log; a sale that stands is not undone when it fails.

@@ -73,6 +73,7 @@ class SaleTransaction {
     bool seatIsFree(const SaleTrip& trip, int seat);
     bool ticketIsOpen(const QString& number);
     void record(const SaleTrip& trip, const TripFares& fares, const Batch& batch, SaleResult& result);
+    void keepWhatStands(const SaleTrip& trip, Batch& batch);
     void sendSaleOrder(const SaleTrip& trip, const Batch& batch);
 
     AppServer& server_;

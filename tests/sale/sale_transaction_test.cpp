@@ -28,6 +28,7 @@ class InterferingServer final : public AppServer {
           occurrence_(occurrence) {}
 
     bool refuseStatement = true;
+    bool loseAnswer = false;  // the call is carried out, and its answer lost on the way back
     std::function<void()> meanwhile;
     QStringList orders;
 
@@ -41,6 +42,10 @@ class InterferingServer final : public AppServer {
                 meanwhile();
             if (refuseStatement && method == wire::method::Statement)
                 return server_.call(method, {QStringLiteral("insert into 已售车票 (没有这一列) values(1)")});
+            if (loseAnswer) {
+                server_.call(method, args);
+                throw ServerError::timedOut(QStringLiteral("the answer was lost"));
+            }
         }
         return server_.call(method, args);
     }
@@ -351,6 +356,37 @@ TEST_F(SaleTransactionTest, ASecondSaleWhileOneRunsIsTurnedAway) {
     EXPECT_EQ(setUpMeanwhile.message, u"上一售票作业仍在处理中，请稍后两秒！");
     EXPECT_EQ(setUpMeanwhile.focus, TripSetUp::Focus::Stop);
     EXPECT_EQ(liveSeats(QStringLiteral("1101")), (QStringList{"01", "02"}));
+}
+
+// The server did the sale but its answer never came back: the desk keeps the tickets that stand on
+// the server, so each is printed and settled.
+TEST_F(SaleTransactionTest, TicketsWrittenBeforeALostAnswerAreKept) {
+    const std::pair<SaleMode, QLatin1StringView> lostAnswers[] = {{SaleMode::Local, wire::method::Unlock},
+                                                                  {SaleMode::Remote, wire::method::SaleDesk}};
+    qint64 nextSerial = 100001;
+    for (const auto& [mode, method] : lostAnswers) {
+        SCOPED_TRACE(method.data());
+        InterferingServer lossy(seller->server, method, QString(), 1);
+        lossy.loseAnswer = true;
+        auto desk = openDesk(&lossy);
+        ASSERT_TRUE(chooseTrip(*desk, QStringLiteral("广州"), QStringLiteral("1101")).sellable);
+        SaleRequest request = byCount(1, 1);
+        request.mode = mode;
+
+        const SaleResult result = desk->sellByCount(request);
+        EXPECT_TRUE(result.failure);
+        EXPECT_EQ(result.resultLine, u"要求:2张,实售:2张");
+        ASSERT_EQ(result.tickets.size(), 2);
+        EXPECT_EQ(result.tickets.at(0).kind, TicketKind::Full);
+        EXPECT_EQ(result.tickets.at(0).serial, nextSerial);
+        EXPECT_EQ(result.tickets.at(1).kind, TicketKind::Half);
+        EXPECT_EQ(result.tickets.at(1).serial, nextSerial + 1);
+        nextSerial += 2;
+        EXPECT_EQ(desk->pendingTickets().tickets().size(), nextSerial - 100001);
+        EXPECT_EQ(printJob(desk->printJobPath()).size(), 2);
+        EXPECT_EQ(desk->seatMap().state(result.tickets.at(1).seat), SeatState::Sold);
+    }
+    EXPECT_EQ(value(QStringLiteral("select count(*) from 已售车票")), u"4");
 }
 
 // Money typed below what the tickets cost is a slip of the seller's: nothing is sold until it is
