@@ -451,7 +451,8 @@ bool SaleDeskWindow::openDesk() {
     }
     showTravelDate(desk_.travelDate());
     seatMap->paint(desk_.seatMap());
-    ticketGrid->scrollToBottom();
+    // The newest tickets are at the bottom; the grid can scroll there once it is laid out.
+    QTimer::singleShot(0, ticketGrid, &QTableView::scrollToBottom);
     clockLabel->setText(QTime::currentTime().toString(QStringLiteral("hh:mm.ss")));
     clockTimer_.start();
     context_.listenToDeskReports([this](const QString&) { otherDeskSold(); });
@@ -594,6 +595,7 @@ void SaleDeskWindow::enterTrip() {
         return;
     }
     setSaleButtons(false);
+    tripGrid->resizeColumnsToContents();
     if (listing.count == 0) {
         context_.prompter().information(listing.message);
         stopChoice->setFocus();
