@@ -355,3 +355,7 @@ void SaleTransaction::sendSaleOrder(const SaleTrip& trip, const Batch& batch) {
         // Nothing is read back from the order.
     }
 }
+
+SaleMode SaleModeForHost(const QString& host) {
+    return host.contains(u'.') ? SaleMode::Remote : SaleMode::Local;
+}
