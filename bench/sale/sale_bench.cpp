@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <latch>
 #include <map>
 #include <memory>
@@ -39,11 +40,15 @@ constexpr int kTicketsPerSale = 2;
 constexpr int kSalesPerTripAndDay = kSeats / kTicketsPerSale;
 constexpr int kSalesOfOneDesk = 300;
 constexpr int kSalesOfEachOfSixteen = 40;
+// Each case runs this often and reports the median run: one run of a few seconds on a shared
+// machine varies a lot with the disk's flushes and the other processes.
+constexpr int kRepetitions = 3;
 const QString kSeller = ServerFixture::kAdminCode;
 const QString kStop = QStringLiteral("广州");
 const Money kFare = Money::fromYuan(25);
 const Money kHalfFare = Money::fromUnits(125000);
-constexpr int kInProcessTrip = 99;  // the in-process writer's own trip
+constexpr int kFirstDeskTrip = 0;  // desk n sells on trip 80nn
+constexpr int kFirstInProcessTrip = 50;
 
 // The trip a desk sells on, and the date and seats of its n-th sale: a trip fills, then the next
 // day is sold. Each run of a benchmark starts on days of its own.
@@ -213,161 +218,218 @@ void report(benchmark::State& state, double seconds, int sales, Latencies& laten
     state.counters["p99_ms"] = latencies.percentile(0.99);
 }
 
-void SellThroughTicketd(benchmark::State& state, ServerFixture::Engine engine, SellThroughServer sell,
-                        int desks) {
+// Sells on its own trip, on the thread that made it.
+class Writer {
+  public:
+    virtual ~Writer() = default;
+    // What failed, empty when the sale's tickets were written.
+    virtual QString sell(const Sale& sale, qint64 serial) = 0;
+};
+
+// A desk logged in to the station's ticketd.
+class DeskWriter final : public Writer {
+  public:
+    DeskWriter(const ServerFixture& server, SellThroughServer sell) : sell_(sell) {
+        ready_ = desk_.connectTo(server.host(), server.port()) && desk_.logIn();
+    }
+    bool ready() const { return ready_; }
+
+    QString sell(const Sale& sale, qint64 serial) override {
+        // Before the first sale on a trip and date both modes make its day counter.
+        if (sale.firstOfDay)
+            desk_.call(QStringLiteral("CheckDacc"), {sale.lockDate(), sale.trip});
+        return sell_(desk_, sale, serial);
+    }
+
+  private:
+    bench::Desk desk_;
+    SellThroughServer sell_;
+    bool ready_ = false;
+};
+
+// A connection of this process to the station's database, writing what SaleDesk writes: the write
+// transaction, the seats of the trip, each ticket's insert from the template as the server binds
+// it, the day counter.
+class InProcessWriter final : public Writer {
+  public:
+    InProcessWriter(const ServerFixture& server, ServerFixture::Engine engine)
+        : db_(engine == ServerFixture::Engine::Postgres
+                  ? engine::PostgresEngine(server.postgresConninfo()).connect()
+                  : engine::SqliteEngine(server.databasePath()).connect()) {}
+
+    QString sell(const Sale& sale, qint64 serial) override {
+        try {
+            const TicketTemplate rows = TicketTemplate::read(rowTemplate(sale));
+            db_->beginImmediate();
+            if (sale.firstOfDay) {
+                db_->execute(
+                    QStringLiteral("INSERT INTO \"DeskList\" (\"DATE0\", \"CCNO\", \"DESK\", \"SSUM\") "
+                                   "VALUES (?, ?, ?, 0)"),
+                    {sale.lockDate(), sale.trip, QString(kSeats, QLatin1Char('0'))});
+            }
+            db_->execute(
+                QStringLiteral("SELECT \"座位号\" FROM \"已售车票\" WHERE \"乘车日期\" = ? AND \"车次\" = ? "
+                               "AND \"标志\" <> '退票'"),
+                {sale.date(), sale.trip});
+            for (int n = 0; n < kTicketsPerSale; ++n) {
+                const int seat = sale.firstSeat + n;
+                db_->execute(rows.insertStatement(), rows.values({sale.number(seat), ZeroPad(seat, 2), kFare,
+                                                                  QStringLiteral("全票"), serial + n}));
+            }
+            db_->execute(
+                QStringLiteral(
+                    "UPDATE \"DeskList\" SET \"SSUM\" = \"SSUM\" + ? WHERE \"DATE0\" = ? AND \"CCNO\" = ?"),
+                {kTicketsPerSale, sale.lockDate(), sale.trip});
+            db_->commit();
+            return {};
+        } catch (const engine::StatementError& error) {
+            db_->rollback();
+            return QString::fromUtf8(error.what());
+        }
+    }
+
+  private:
+    std::unique_ptr<engine::Connection> db_;
+};
+
+using MakeWriter = std::function<std::unique_ptr<Writer>(const ServerFixture&)>;
+
+// `writers` writers at once, each on a trip of its own, each making `salesEach` sales; the clock
+// runs from when every writer is ready.
+void sell(benchmark::State& state, ServerFixture::Engine engine, int writers, int firstTrip,
+          const MakeWriter& make) {
     Station& station = stationOn(engine);
     if (!station.failure.isEmpty()) {
         state.SkipWithError(station.failure.toUtf8().constData());
         return;
     }
-    const int salesPerDesk = desks == 1 ? kSalesOfOneDesk : kSalesOfEachOfSixteen;
+    const int salesEach = writers == 1 ? kSalesOfOneDesk : kSalesOfEachOfSixteen;
     for (auto _ : state) {
         const int firstDay = station.nextFirstDay;
-        station.nextFirstDay += salesPerDesk / kSalesPerTripAndDay + 1;
-        std::vector<Latencies> latencies(static_cast<size_t>(desks));
-        std::vector<QString> failures(static_cast<size_t>(desks));  // the first of each desk
-        // The desks log in first; the clock runs from when every desk may start selling.
-        std::latch loggedIn(desks);
+        station.nextFirstDay += salesEach / kSalesPerTripAndDay + 1;
+        std::vector<Latencies> latencies(static_cast<size_t>(writers));
+        std::vector<QString> failures(static_cast<size_t>(writers));  // the first of each writer
+        std::latch ready(writers);
         std::latch start(1);
         std::vector<std::thread> threads;
-        for (int desk = 0; desk < desks; ++desk) {
-            threads.emplace_back([&, desk] {
-                bench::Desk client;
-                const bool ready =
-                    client.connectTo(station.server->host(), station.server->port()) && client.logIn();
-                loggedIn.count_down();
+        for (int writer = 0; writer < writers; ++writer) {
+            threads.emplace_back([&, writer] {
+                std::unique_ptr<Writer> made = make(*station.server);
+                ready.count_down();
                 start.wait();
-                if (!ready) {
-                    failures[size_t(desk)] = QStringLiteral("cannot log in");
+                if (!made) {
+                    failures[size_t(writer)] = QStringLiteral("cannot start");
                     return;
                 }
                 QElapsedTimer one;
-                for (int number = 0; number < salesPerDesk; ++number) {
-                    const Sale sale(desk, firstDay, number);
+                for (int number = 0; number < salesEach; ++number) {
+                    const Sale sale(firstTrip + writer, firstDay, number);
                     one.start();
-                    // Before the first sale on a trip and date both modes make its day counter.
-                    if (sale.firstOfDay)
-                        client.call(QStringLiteral("CheckDacc"), {sale.lockDate(), sale.trip});
-                    const QString failure = sell(client, sale, qint64(number) * kTicketsPerSale + 1);
-                    if (failures[size_t(desk)].isEmpty())
-                        failures[size_t(desk)] = failure;
-                    latencies[size_t(desk)].milliseconds.push_back(double(one.nsecsElapsed()) / 1e6);
+                    const QString failure = made->sell(sale, qint64(number) * kTicketsPerSale + 1);
+                    latencies[size_t(writer)].milliseconds.push_back(double(one.nsecsElapsed()) / 1e6);
+                    if (failures[size_t(writer)].isEmpty())
+                        failures[size_t(writer)] = failure;
                 }
             });
         }
-        loggedIn.wait();
+        ready.wait();
         QElapsedTimer wall;
         wall.start();
         start.count_down();
         for (std::thread& thread : threads)
             thread.join();
         const double seconds = double(wall.nsecsElapsed()) / 1e9;
-        Latencies all;
-        for (const Latencies& desk : latencies)
-            all.milliseconds.insert(all.milliseconds.end(), desk.milliseconds.begin(),
-                                    desk.milliseconds.end());
-        const auto failed =
-            std::find_if(failures.begin(), failures.end(), [](const QString& f) { return !f.isEmpty(); });
+        const auto failed = std::find_if(failures.begin(), failures.end(),
+                                         [](const QString& failure) { return !failure.isEmpty(); });
         if (failed != failures.end()) {
             state.SkipWithError((QStringLiteral("a sale failed: ") + *failed).toUtf8().constData());
             return;
         }
-        report(state, seconds, desks * salesPerDesk, all);
+        Latencies all;
+        for (const Latencies& writer : latencies)
+            all.milliseconds.insert(all.milliseconds.end(), writer.milliseconds.begin(),
+                                    writer.milliseconds.end());
+        report(state, seconds, writers * salesEach, all);
     }
 }
 
-// The same rows on the server's database, written by one connection in this process: the write
-// transaction, the seats of the trip, each ticket's insert from the template as the server binds
-// it, the day counter.
-void SellInProcess(benchmark::State& state, ServerFixture::Engine engine) {
-    Station& station = stationOn(engine);
-    if (!station.failure.isEmpty()) {
-        state.SkipWithError(station.failure.toUtf8().constData());
-        return;
-    }
-    std::unique_ptr<engine::Connection> db =
-        engine == ServerFixture::Engine::Postgres
-            ? engine::PostgresEngine(station.server->postgresConninfo()).connect()
-            : engine::SqliteEngine(station.server->databasePath()).connect();
-    for (auto _ : state) {
-        const int firstDay = station.nextFirstDay;
-        station.nextFirstDay += kSalesOfOneDesk / kSalesPerTripAndDay + 1;
-        Latencies latencies;
-        QElapsedTimer wall;
-        wall.start();
-        QElapsedTimer one;
-        for (int number = 0; number < kSalesOfOneDesk; ++number) {
-            const Sale sale(kInProcessTrip, firstDay, number);
-            one.start();
-            const TicketTemplate rows = TicketTemplate::read(rowTemplate(sale));
-            db->beginImmediate();
-            if (sale.firstOfDay) {
-                db->execute(
-                    QStringLiteral("INSERT INTO \"DeskList\" (\"DATE0\", \"CCNO\", \"DESK\", \"SSUM\") "
-                                   "VALUES (?, ?, ?, 0)"),
-                    {sale.lockDate(), sale.trip, QString(kSeats, QLatin1Char('0'))});
-            }
-            db->execute(
-                QStringLiteral("SELECT \"座位号\" FROM \"已售车票\" WHERE \"乘车日期\" = ? AND \"车次\" = ? "
-                               "AND \"标志\" <> '退票'"),
-                {sale.date(), sale.trip});
-            for (int n = 0; n < kTicketsPerSale; ++n) {
-                const int seat = sale.firstSeat + n;
-                db->execute(rows.insertStatement(),
-                            rows.values({sale.number(seat), ZeroPad(seat, 2), kFare, QStringLiteral("全票"),
-                                         qint64(number) * kTicketsPerSale + n + 1}));
-            }
-            db->execute(
-                QStringLiteral(
-                    "UPDATE \"DeskList\" SET \"SSUM\" = \"SSUM\" + ? WHERE \"DATE0\" = ? AND \"CCNO\" = ?"),
-                {kTicketsPerSale, sale.lockDate(), sale.trip});
-            db->commit();
-            latencies.milliseconds.push_back(double(one.nsecsElapsed()) / 1e6);
-        }
-        report(state, double(wall.nsecsElapsed()) / 1e9, kSalesOfOneDesk, latencies);
-    }
+void SellThroughTicketd(benchmark::State& state, ServerFixture::Engine engine, SellThroughServer mode,
+                        int desks) {
+    sell(state, engine, desks, kFirstDeskTrip,
+         [mode](const ServerFixture& server) -> std::unique_ptr<Writer> {
+             auto desk = std::make_unique<DeskWriter>(server, mode);
+             return desk->ready() ? std::move(desk) : nullptr;
+         });
 }
 
-// The in-process writer, then ticketd in remote and local mode with 1 and 16 desks, on one engine.
+void SellInProcess(benchmark::State& state, ServerFixture::Engine engine, int writers) {
+    sell(state, engine, writers, kFirstInProcessTrip,
+         [engine](const ServerFixture& server) -> std::unique_ptr<Writer> {
+             try {
+                 return std::make_unique<InProcessWriter>(server, engine);
+             } catch (const engine::StatementError&) {
+                 return nullptr;
+             }
+         });
+}
+
+// One run per repetition, reported as the median of the repetitions.
+void repeated(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Iterations(1)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+}
+
+// In-process with 1 and 16 writers, then ticketd in remote and local mode with 1 and 16 desks.
 #define SALE_BENCHMARKS(kind)                                                                              \
-    BENCHMARK_CAPTURE(SellInProcess, kind, ServerFixture::Engine::kind)->Iterations(1);                    \
+    BENCHMARK_CAPTURE(SellInProcess, kind##_1, ServerFixture::Engine::kind, 1)->Apply(repeated);           \
+    BENCHMARK_CAPTURE(SellInProcess, kind##_16, ServerFixture::Engine::kind, 16)->Apply(repeated);         \
     BENCHMARK_CAPTURE(SellThroughTicketd, kind##_Remote_1, ServerFixture::Engine::kind, sellRemotely, 1)   \
-        ->Iterations(1);                                                                                   \
+        ->Apply(repeated);                                                                                 \
     BENCHMARK_CAPTURE(SellThroughTicketd, kind##_Remote_16, ServerFixture::Engine::kind, sellRemotely, 16) \
-        ->Iterations(1);                                                                                   \
+        ->Apply(repeated);                                                                                 \
     BENCHMARK_CAPTURE(SellThroughTicketd, kind##_Local_1, ServerFixture::Engine::kind, sellLocally, 1)     \
-        ->Iterations(1);                                                                                   \
+        ->Apply(repeated);                                                                                 \
     BENCHMARK_CAPTURE(SellThroughTicketd, kind##_Local_16, ServerFixture::Engine::kind, sellLocally, 16)   \
-        ->Iterations(1)
+        ->Apply(repeated)
 
 SALE_BENCHMARKS(Sqlite);
 SALE_BENCHMARKS(Postgres);
 
+// The median run's counter of a case, 0 when it did not run.
+double counter(const bench::RunLog& log, const std::string& name, const char* which) {
+    const auto* run = log.find(name + "/iterations:1/repeats:" + std::to_string(kRepetitions) + "_median");
+    if (!run)
+        return 0;
+    const auto value = run->counters.find(which);
+    return value == run->counters.end() ? 0 : double(value->second);
+}
+
+// Each case against writing in-process with as many writers, and remote mode with 16 desks
+// against the one in-process writer as well.
 void printRatios(const bench::RunLog& log) {
-    for (const char* engine : {"Sqlite", "Postgres"}) {
-        const auto counter = [&](const std::string& name, const char* which) {
-            const auto* run = log.find(name + "/iterations:1");
-            if (!run)
-                return 0.0;
-            const auto value = run->counters.find(which);
-            return value == run->counters.end() ? 0.0 : double(value->second);
-        };
-        const double inProcess = counter(std::string("SellInProcess/") + engine, "tickets_per_s");
-        if (inProcess <= 0) {
-            std::printf("%s: not run\n", engine);
+    for (const std::string engine : {"Sqlite", "Postgres"}) {
+        const std::string inProcess = "SellInProcess/" + engine;
+        const double alone = counter(log, inProcess + "_1", "tickets_per_s");
+        const double sixteen = counter(log, inProcess + "_16", "tickets_per_s");
+        if (alone <= 0 || sixteen <= 0) {
+            std::printf("%s: not run\n", engine.c_str());
             continue;
         }
-        std::printf("%s, in-process %.0f tickets/s (median %.3f ms):\n", engine, inProcess,
-                    counter(std::string("SellInProcess/") + engine, "median_ms"));
+        std::printf(
+            "%s, tickets per second written in-process: %.0f by 1 writer, %.0f by 16 (median of %d runs)\n",
+            engine.c_str(), alone, sixteen, kRepetitions);
         for (const char* mode : {"Remote_1", "Remote_16", "Local_1", "Local_16"}) {
-            const std::string name = std::string("SellThroughTicketd/") + engine + "_" + mode;
-            const double rate = counter(name, "tickets_per_s");
-            const double median = counter(name, "median_ms");
-            const double p99 = counter(name, "p99_ms");
+            const std::string name = "SellThroughTicketd/" + engine + "_" + mode;
+            const double rate = counter(log, name, "tickets_per_s");
+            const double median = counter(log, name, "median_ms");
+            const double p99 = counter(log, name, "p99_ms");
+            const double reference = std::string(mode).ends_with("_16") ? sixteen : alone;
             std::printf(
-                "  %-9s %7.0f tickets/s = %.2fx in-process; median %.2f ms, p99 %.2f ms, p99/median %.1f\n",
-                mode, rate, rate / inProcess, median, p99, median > 0 ? p99 / median : 0.0);
+                "  %-9s %6.0f tickets/s = %.2fx in-process; one sale: median %.2f ms, p99 %.2f ms, "
+                "p99/median %.1f\n",
+                mode, rate, rate / reference, median, p99, median > 0 ? p99 / median : 0.0);
         }
+        const double remote = counter(log, "SellThroughTicketd/" + engine + "_Remote_16", "tickets_per_s");
+        std::printf("  remote mode, 16 desks / in-process, 1 writer: %.2fx\n", remote / alone);
     }
 }
 
