@@ -48,25 +48,17 @@ struct DeskTally {
     int ticketsWritten = 0;
     int lockRefusals = 0;
     QStringList problems;       // anything a sound sale path never does
-    QSet<QString> ticketsSold;  // "<ticket number>|<seller>|<kind>" of every row the desk was told of
+    QSet<QString> ticketsSold;  // "<ticket number>|<标志>" of every row the desk was told of
 };
+
+// What a seller asks for, each as likely: a seat chosen on the map, holds, full and half tickets,
+// one half ticket, or full tickets only (twice as likely).
+enum class Asked { ChosenSeat, Holds, FullAndHalf, OneHalf, Full, MoreFull, Kinds };
 
 bool refusedForTheLock(const SaleResult& result) {
     if (result.notice.startsWith(kLockRefused))
         return true;
     return result.failure && result.failure->message().contains(kLockRefused);
-}
-
-QString kindText(TicketKind kind) {
-    switch (kind) {
-        case TicketKind::Full:
-            return QStringLiteral("全票");
-        case TicketKind::Half:
-            return QStringLiteral("半票");
-        case TicketKind::Hold:
-            break;
-    }
-    return QStringLiteral("留位");
 }
 
 class SaleLoadTest : public SaleStation {
@@ -180,9 +172,9 @@ bool SaleLoadTest::sellOnce(SaleDesk& desk, std::mt19937& random, DeskTally& tal
     SaleRequest request;
     request.mode = random() % 2 == 0 ? SaleMode::Local : SaleMode::Remote;
     request.insurance = random() % 4 == 0;
-    const int kind = static_cast<int>(random() % 6);
+    const auto asked = static_cast<Asked>(random() % static_cast<unsigned>(Asked::Kinds));
     int chosenSeat = 0;
-    if (kind == 0 && !desk.trip()->sellsWithoutSeats()) {
+    if (asked == Asked::ChosenSeat && !desk.trip()->sellsWithoutSeats()) {
         QList<int> free;
         for (int seat = desk.trip()->firstSeat(); seat <= desk.trip()->seatCount(); ++seat) {
             if (desk.seatMap().state(seat) == SeatState::Free)
@@ -192,9 +184,10 @@ bool SaleLoadTest::sellOnce(SaleDesk& desk, std::mt19937& random, DeskTally& tal
             return false;
         chosenSeat = free.at(static_cast<qsizetype>(random() % free.size()));
     }
-    request.hold = kind == 1;
-    request.counts = {1 + static_cast<int>(random() % 2), kind == 2 ? 1 + static_cast<int>(random() % 2) : 0};
-    if (kind == 3)
+    request.hold = asked == Asked::Holds;
+    request.counts = {1 + static_cast<int>(random() % 2),
+                      asked == Asked::FullAndHalf ? 1 + static_cast<int>(random() % 2) : 0};
+    if (asked == Asked::OneHalf)
         request.counts = {0, 1};
 
     SaleResult result;
@@ -215,7 +208,7 @@ bool SaleLoadTest::sellOnce(SaleDesk& desk, std::mt19937& random, DeskTally& tal
         tally.problems.append(QStringLiteral("sale turned away: ") + result.message);
     tally.ticketsWritten += result.written();
     for (const SoldTicket& ticket : result.tickets) {
-        tally.ticketsSold.insert(ticket.number + u'|' + kindText(ticket.kind));
+        tally.ticketsSold.insert(ticket.number + u'|' + TicketKindText(ticket.kind));
     }
     return result.anyWritten() || refusedForTheLock(result) || chosenSeat != 0;
 }
