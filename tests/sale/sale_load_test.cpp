@@ -27,7 +27,7 @@ namespace {
 constexpr int kDesks = 16;
 constexpr int kSalesPerDesk = 130;
 constexpr int kTravelDays = 26;  // dates on sale from today on; day of month stays apart in ticket numbers
-constexpr int kLockRetries = 5;
+constexpr int kLockRetries = 9;
 const QString kStop = QStringLiteral("广州");
 const QString kPassword = QStringLiteral("1234");
 // Upward from seat 1 on 45 seats; downward from 35 to 5; a trip sold without seat numbers.
@@ -47,6 +47,7 @@ struct DeskTally {
     int sales = 0;
     int ticketsWritten = 0;
     int lockRefusals = 0;
+    int salesGivenUp = 0;       // refused for the lock at every attempt
     QStringList problems;       // anything a sound sale path never does
     QSet<QString> ticketsSold;  // "<ticket number>|<标志>" of every row the desk was told of
 };
@@ -167,7 +168,7 @@ void SaleLoadTest::runDesk(int index, DeskTally& tally) {
 }
 
 // One sale of a random kind on the desk's trip, retried while another desk holds the trip's lock.
-// False when nothing more can be sold on the trip.
+// False when the seller should move on: nothing more to sell on the trip, or its lock stays taken.
 bool SaleLoadTest::sellOnce(SaleDesk& desk, std::mt19937& random, DeskTally& tally) {
     SaleRequest request;
     request.mode = random() % 2 == 0 ? SaleMode::Local : SaleMode::Remote;
@@ -200,8 +201,12 @@ bool SaleLoadTest::sellOnce(SaleDesk& desk, std::mt19937& random, DeskTally& tal
         ++tally.lockRefusals;
         if (result.anyWritten())
             tally.problems.append(QStringLiteral("a sale refused for the lock reports tickets"));
+        // Meanwhile the seller looks at the seat map again, as the other desk's sale repaints it.
+        desk.reloadSeatMap();
     }
     ++tally.sales;
+    if (refusedForTheLock(result))
+        ++tally.salesGivenUp;
     if (result.failure && !refusedForTheLock(result))
         tally.problems.append(QStringLiteral("sale failed: ") + result.failure->message());
     if (!result.message.isEmpty() && !result.anyWritten() && chosenSeat == 0)
@@ -210,7 +215,7 @@ bool SaleLoadTest::sellOnce(SaleDesk& desk, std::mt19937& random, DeskTally& tal
     for (const SoldTicket& ticket : result.tickets) {
         tally.ticketsSold.insert(ticket.number + u'|' + TicketKindText(ticket.kind));
     }
-    return result.anyWritten() || refusedForTheLock(result) || chosenSeat != 0;
+    return result.anyWritten() || (chosenSeat != 0 && !refusedForTheLock(result));
 }
 
 QMap<QString, int> countsByKey(const QStringList& rows) {
@@ -232,6 +237,7 @@ TEST_F(SaleLoadTest, SixteenDesksOnThreeTripsSellEverySeatOnceAndKeepEveryRecord
 
     int written = 0;
     int refusals = 0;
+    int givenUp = 0;
     QSet<QString> reported;
     for (int desk = 0; desk < kDesks; ++desk) {
         const DeskTally& tally = tallies[size_t(desk)];
@@ -239,11 +245,13 @@ TEST_F(SaleLoadTest, SixteenDesksOnThreeTripsSellEverySeatOnceAndKeepEveryRecord
             << (sellerCode(desk) + QStringLiteral(": ") + tally.problems.join(u'\n')).toStdString();
         written += tally.ticketsWritten;
         refusals += tally.lockRefusals;
+        givenUp += tally.salesGivenUp;
         for (const QString& ticket : tally.ticketsSold)
             reported.insert(ticket.section(u'|', 0, 0) + u'|' + sellerCode(desk) + u'|' +
                             ticket.section(u'|', 1));
     }
-    std::printf("%d tickets written, %d sales refused for the lock\n", written, refusals);
+    std::printf("%d sales, %d tickets written; %d refusals for the lock, %d sales given up after %d tries\n",
+                kDesks * kSalesPerDesk, written, refusals, givenUp, kLockRetries + 1);
     EXPECT_GT(written, kDesks * kSalesPerDesk / 2);
 
     // Every row on the server is one a desk was told of, and the other way round: a refused sale
