@@ -2,6 +2,7 @@
 #include <QCommandLineParser>
 
 #include "route_network/network_modules.h"
+#include "sale/sale_modules.h"
 #include "shell/main_window.h"
 #include "shell/platform/desktop_shortcuts.h"
 #include "shell/platform/machine.h"
@@ -32,6 +33,7 @@ int main(int argc, char* argv[]) {
     LocalMachine machine;
     MainWindow window(settings, machine, AppPrompter(), ProgramFolder(options.value(dataDir)));
     RegisterNetworkModules(window, window);
+    RegisterSaleModules(window, window);
     window.show();
     return QApplication::exec();
 }

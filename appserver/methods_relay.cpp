@@ -23,13 +23,16 @@ QCborValue sendGetData(const MethodCall& call) {
     }
 }
 
-// Desks report what they just did ("-Unlock-" and a line about the sale); it goes to the log.
+// Desks report what they just did ("-Unlock-" and a line about the sale); it goes to the log and,
+// from a logged-in desk, to the other desks, whose seat maps follow.
 QCborValue sendOrder(const MethodCall& call) {
     call.expectCount(1);
     call.server.log.write(QStringLiteral("%1 #%2 order: %3")
                               .arg(call.session.peer)
                               .arg(call.session.clientId)
                               .arg(call.text(0)));
+    if (call.session.identity && call.text(0).startsWith(QStringLiteral("-Unlock-")))
+        call.server.relay.passOn(call.session.clientId, call.text(0));
     return QCborValue(QCborValue::Null);
 }
 

@@ -166,6 +166,16 @@ void Relay::announce(const QString& message) {
     sendToEverybody(0, message);
 }
 
+void Relay::passOn(quint64 sender, const QString& report) {
+    std::lock_guard guard(mutex_);
+    if (link_)
+        link_->publishToEverybody(report);
+    for (const Entry& entry : online_) {
+        if (entry.client != sender)
+            post(entry.client, report);
+    }
+}
+
 QString Relay::nextFor(quint64 client) {
     const auto mailbox = mailboxes_.find(client);
     if (mailbox == mailboxes_.end() || mailbox->pending.empty())

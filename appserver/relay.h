@@ -51,6 +51,9 @@ class Relay {
     QString handle(quint64 client, const Sender& sender, const QString& text);
     // A message of the server's own to every desk on line, on every server.
     void announce(const QString& message);
+    // What a desk reported of its own work (a sale): every other desk on line, on every server,
+    // gets it to bring its seat maps up to date.
+    void passOn(quint64 sender, const QString& report);
 
   private:
     using Entry = RelayLink::Entry;  // text: 〖code〗name; client: this server's number or another's

@@ -4,6 +4,7 @@
 
 #include "appserver/statement_runner.h"
 #include "common/format_stamp.h"
+#include "common/seat_placement.h"
 #include "common/ticket_number.h"
 
 namespace server_sale {
@@ -12,43 +13,16 @@ namespace {
 
 constexpr int kSeatsPerTrip = SaleDeskRequest::kMostSeats;
 
-enum class Kind { Full, Half, Hold };
-
-QChar letterOf(Kind kind) {
+QChar letterOf(TicketKind kind) {
     switch (kind) {
-        case Kind::Full:
+        case TicketKind::Full:
             return u'Q';
-        case Kind::Half:
+        case TicketKind::Half:
             return u'B';
-        case Kind::Hold:
+        case TicketKind::Hold:
             break;
     }
     return u'L';
-}
-
-QString flagOf(Kind kind) {
-    switch (kind) {
-        case Kind::Full:
-            return QStringLiteral("全票");
-        case Kind::Half:
-            return QStringLiteral("半票");
-        case Kind::Hold:
-            break;
-    }
-    return QStringLiteral("留位");
-}
-
-struct Counts {
-    int full = 0;
-    int half = 0;
-    int total() const { return full + half; }
-};
-
-// A chosen seat is one ticket: a full one when full tickets were asked for, else a half one.
-Counts countsOf(const SaleDeskRequest& request) {
-    if (request.chosenSeat == 0)
-        return {request.fullCount, request.halfCount};
-    return request.fullCount >= 1 ? Counts{1, 0} : Counts{0, 1};
 }
 
 // One sale on one trip and date, inside the transaction that holds the trip's lock.
@@ -59,36 +33,15 @@ class TripSale {
 
     QStringList run() {
         readTrip();
-        const Counts counts = countsOf(request_);
-        const bool upward = request_.firstSeat == 1;
-        int cursor = upward ? 1 : request_.seatCount;
-        int fullLeft = request_.hold ? counts.total() : counts.full;
-        for (int attempt = 1; attempt <= counts.total() && attempt <= request_.seatCount; ++attempt) {
-            int seat = 0;  // a trip without seat numbers sells every ticket on seat 0
-            bool found = true;
-            if (!noSeats_ && request_.chosenSeat != 0) {
-                seat = request_.chosenSeat;
-            } else if (!noSeats_) {
-                seat = upward ? firstFreeUpward(cursor) : firstFreeDownward(cursor);
-                found = seat >= request_.firstSeat && seat <= request_.seatCount;
-                cursor = upward ? seat + 1 : seat - 1;
-            }
-            if (found && !taken_[size_t(seat)]) {
-                if (request_.hold) {
-                    --fullLeft;
-                    write(seat, Kind::Hold);
-                } else if (fullLeft > 0) {
-                    --fullLeft;
-                    write(seat, Kind::Full);
-                } else {
-                    write(seat, Kind::Half);
-                }
-            }
-            if (request_.hold && fullLeft == 0)
-                break;
-            if (!noSeats_ && (upward ? seat >= request_.seatCount : request_.firstSeat >= seat))
-                break;
-        }
+        const auto isFree = [this](int seat) { return !taken_[size_t(seat)]; };
+        PlaceTickets({.firstSeat = request_.firstSeat,
+                      .seatCount = request_.seatCount,
+                      .noSeats = noSeats_,
+                      .chosenSeat = request_.chosenSeat,
+                      .hold = request_.hold,
+                      .full = request_.fullCount,
+                      .half = request_.halfCount},
+                     isFree, isFree, [this](int seat, TicketKind kind) { write(seat, kind); });
         moveCounters();
         return lines_;
     }
@@ -119,23 +72,7 @@ class TripSale {
         }
     }
 
-    int firstFreeUpward(int from) const {
-        for (int seat = from; seat <= request_.seatCount; ++seat) {
-            if (!taken_[size_t(seat)])
-                return seat;
-        }
-        return request_.seatCount + 1;
-    }
-
-    int firstFreeDownward(int from) const {
-        for (int seat = from; seat >= request_.firstSeat; --seat) {
-            if (!taken_[size_t(seat)])
-                return seat;
-        }
-        return request_.firstSeat - 1;
-    }
-
-    void write(int seat, Kind kind) {
+    void write(int seat, TicketKind kind) {
         QString number;
         if (noSeats_) {
             if (rowsOnTrip_ >= request_.seatCount)
@@ -145,13 +82,14 @@ class TripSale {
             number = SeatTicketNumber(request_.ticketPrefix, request_.trip, seat);
         }
         const QString seatText = ZeroPad(seat, 2);
-        const Money fare = kind == Kind::Full   ? request_.fullPrice
-                           : kind == Kind::Half ? request_.halfPrice
-                                                : Money();
+        const Money fare = kind == TicketKind::Full   ? request_.fullPrice
+                           : kind == TicketKind::Half ? request_.halfPrice
+                                                      : Money();
         // Paper serials run on from the first with every ticket sold; a hold has none.
         const qint64 serial = request_.firstSerial + lines_.size();
-        statement_runner::runServerStatement(call_, rows_.insertStatement(),
-                                             rows_.values({number, seatText, fare, flagOf(kind), serial}));
+        statement_runner::runServerStatement(
+            call_, rows_.insertStatement(),
+            rows_.values({number, seatText, fare, TicketKindText(kind), serial}));
         ++rowsOnTrip_;
         if (seat != 0)
             taken_.set(size_t(seat));

@@ -16,6 +16,16 @@ bool allDigits(QStringView text) {
     return true;
 }
 
+// The last six characters: digits, or a trip code that begins with capital letters (a trip sold
+// without seat numbers) and its running number.
+bool digitsOrCapitals(QStringView text) {
+    for (QChar c : text) {
+        if ((c < u'0' || c > u'9') && (c < u'A' || c > u'Z'))
+            return false;
+    }
+    return true;
+}
+
 ConvertedText refused(const QString& why) {
     return {QString(), why};
 }
@@ -23,8 +33,9 @@ ConvertedText refused(const QString& why) {
 }  // namespace
 
 ConvertedText BarcodeFromTicketNo(const QString& ticketNo) {
-    if (ticketNo.size() != kTicketNoLength || !allDigits(ticketNo)) {
-        return refused(QStringLiteral("票号必须是12位数字：%1").arg(ticketNo));
+    if (ticketNo.size() != kTicketNoLength || !allDigits(QStringView(ticketNo).left(6)) ||
+        !digitsOrCapitals(QStringView(ticketNo).mid(6))) {
+        return refused(QStringLiteral("票号必须是12位数字或车次字母：%1").arg(ticketNo));
     }
     QString code;
     for (int group = 0; group < 3; ++group) {
@@ -44,8 +55,9 @@ ConvertedText TicketNoFromBarcode(const QString& barcode) {
     if (barcode.size() != kBarcodeLength) {
         return refused(QStringLiteral("条码必须是9个字符：%1").arg(barcode));
     }
-    if (!allDigits(QStringView(barcode).mid(3))) {
-        return refused(QStringLiteral("条码第4到9位必须是数字：%1").arg(barcode));
+    const QString tail = barcode.mid(3).toUpper();  // a keyboard-wedge scanner may send lower case
+    if (!digitsOrCapitals(tail)) {
+        return refused(QStringLiteral("条码第4到9位必须是数字或字母：%1").arg(barcode));
     }
     QString number;
     for (int i = 0; i < 3; ++i) {
@@ -61,5 +73,5 @@ ConvertedText TicketNoFromBarcode(const QString& barcode) {
         }
         number += ZeroPad(value, 2);
     }
-    return {number + barcode.mid(3), QString()};
+    return {number + tail, QString()};
 }

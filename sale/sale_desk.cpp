@@ -10,6 +10,7 @@
 namespace {
 
 const QString kNoShift = QStringLiteral("只有进行了售票登记，才可以售票！");
+const QString kTooLittleReceived = QStringLiteral("收到的购票款不能小于“总计票款”！");
 const QString kNoSaleRight = QStringLiteral("对不起，你无售票权限，或没有进行售票登记！");
 const QString kNoTrip = QStringLiteral("请先选定车次！");
 
@@ -140,6 +141,8 @@ std::optional<QString> SaleDesk::saleRefusal() const {
 SaleResult SaleDesk::sellByCount(const SaleRequest& request) {
     if (const auto refusal = saleRefusal())
         return refused(*refusal);
+    if (request.received != Money() && request.received < subtotal(request.counts))
+        return refused(kTooLittleReceived);
     SaleRequest byCount = request;
     byCount.seat = 0;
     byCount.hold = false;

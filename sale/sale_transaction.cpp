@@ -35,31 +35,18 @@ class SaleRunning {
     bool& flag_;
 };
 
-// A chosen seat is one ticket: a full one when full tickets were asked for, else a half one.
-TicketCounts countsOf(const SaleRequest& request) {
-    if (request.seat == 0)
-        return request.counts;
-    return request.counts.full >= 1 ? TicketCounts{1, 0} : TicketCounts{0, 1};
+SeatPlacement placementOf(const SaleTrip& trip, const SaleRequest& request) {
+    return {.firstSeat = trip.firstSeat(),
+            .seatCount = trip.seatCount(),
+            .noSeats = trip.sellsWithoutSeats(),
+            .chosenSeat = request.seat,
+            .hold = request.hold,
+            .full = request.counts.full,
+            .half = request.counts.half};
 }
 
 int insuranceYuan(const SystemParameters& parameters) {
     return static_cast<int>(parameters.insuranceFee.truncToYuan().units() / Money::kUnitsPerYuan);
-}
-
-int firstFreeUpward(const SeatMap& seatMap, int from, int seatCount) {
-    for (int seat = from; seat <= seatCount; ++seat) {
-        if (seatMap.state(seat) == SeatState::Free)
-            return seat;
-    }
-    return seatCount + 1;
-}
-
-int firstFreeDownward(const SeatMap& seatMap, int from, int firstSeat) {
-    for (int seat = from; seat >= firstSeat; --seat) {
-        if (seatMap.state(seat) == SeatState::Free)
-            return seat;
-    }
-    return firstSeat - 1;
 }
 
 }  // namespace
@@ -123,7 +110,8 @@ SaleResult SaleTransaction::sell(const SaleTrip& trip, const TripFares& fares, c
     elapsed.start();
     Batch batch;
     batch.request = request;
-    batch.request.counts = countsOf(request);
+    const SeatPlacement asked = placementOf(trip, request).asked();
+    batch.request.counts = {asked.full, asked.half};
     batch.fullPrice = request.hold ? Money() : fares.full;
     batch.halfPrice = request.hold ? Money() : fares.half;
     batch.startedAt = clock_.now();
@@ -145,7 +133,7 @@ SaleResult SaleTransaction::sell(const SaleTrip& trip, const TripFares& fares, c
         }
     } catch (const ServerError& error) {
         result.failure = error;
-        batch.discard();
+        keepWhatStands(trip, batch);
     }
     sendSaleOrder(trip, batch);
     record(trip, fares, batch, result);
@@ -209,39 +197,11 @@ bool SaleTransaction::sellLocally(const SaleTrip& trip, Batch& batch) {
 }
 
 void SaleTransaction::writeTickets(const SaleTrip& trip, Batch& batch) {
-    const SaleRequest& request = batch.request;
-    const bool noSeats = trip.sellsWithoutSeats();
-    const bool upward = trip.firstSeat() == 1;
-    int cursor = upward ? 1 : trip.seatCount();
-    int remaining = request.hold ? request.counts.total() : request.counts.full;
-    batch.noSeatCounter = noSeats ? seatMap_.tripRowCount() : 0;
-    for (int attempt = 1; attempt <= request.counts.total() && attempt <= trip.seatCount(); ++attempt) {
-        int seat = 0;
-        bool taken = true;
-        if (!noSeats && request.seat != 0) {
-            seat = request.seat;
-        } else if (!noSeats) {
-            seat = upward ? firstFreeUpward(seatMap_, cursor, trip.seatCount())
-                          : firstFreeDownward(seatMap_, cursor, trip.firstSeat());
-            taken = seat >= trip.firstSeat() && seat <= trip.seatCount();
-            cursor = upward ? seat + 1 : seat - 1;
-        }
-        if (taken && seatIsFree(trip, seat)) {
-            if (request.hold) {
-                --remaining;
-                writeTicket(trip, seat, TicketKind::Hold, Money(), batch);
-            } else if (remaining > 0) {
-                --remaining;
-                writeTicket(trip, seat, TicketKind::Full, batch.fullPrice, batch);
-            } else {
-                writeTicket(trip, seat, TicketKind::Half, batch.halfPrice, batch);
-            }
-        }
-        if (request.hold && remaining == 0)
-            break;
-        if (!noSeats && (upward ? seat >= trip.seatCount() : trip.firstSeat() >= seat))
-            break;
-    }
+    batch.noSeatCounter = trip.sellsWithoutSeats() ? seatMap_.tripRowCount() : 0;
+    PlaceTickets(
+        placementOf(trip, batch.request), [&](int seat) { return seatMap_.state(seat) == SeatState::Free; },
+        [&](int seat) { return seatIsFree(trip, seat); },
+        [&](int seat, TicketKind kind) { writeTicket(trip, seat, kind, batch.fareOf(kind), batch); });
 }
 
 void SaleTransaction::writeTicket(const SaleTrip& trip, int seat, TicketKind kind, Money fare, Batch& batch) {
@@ -350,6 +310,39 @@ void SaleTransaction::record(const SaleTrip& trip, const TripFares& fares, const
     pending_.save();
 }
 
+// After a failure the sale's rows may stand all the same: the unlock that committed them, or the
+// server's sale, may have lost only its answer. The desk keeps exactly the rows the server has, so
+// each ticket that exists is printed and settled and no other; when the server cannot be asked,
+// none is kept. The rows are the seller's of this trip and moment.
+void SaleTransaction::keepWhatStands(const SaleTrip& trip, Batch& batch) {
+    batch.discard();
+    // A sale's tickets carry the serials from the shift's next one on; a hold has none.
+    const QString ofThisSale =
+        batch.request.hold ? QStringLiteral(" and 标志='留位'")
+                           : QStringLiteral(" and 标志<>'留位' and 流水号>=") + sqlInt(shift_.nextSerial());
+    wire::DataSet standing;
+    try {
+        standing = server_.open(provider::Query,
+                                QStringLiteral("select 票号,座位号,标志,流水号 from 已售车票 where 售票员=") +
+                                    sqlText(batch.rowCommon.seller) + QStringLiteral(" and 售出时间=") +
+                                    sqlText(batch.rowCommon.soldAt) + QStringLiteral(" and 乘车日期+车次=") +
+                                    sqlText(batch.rowCommon.travelDate + trip.trip()) + ofThisSale +
+                                    QStringLiteral(" order by 流水号,票号"));
+    } catch (const ServerError&) {
+        return;
+    }
+    for (const QList<QVariant>& row : standing.rows) {
+        const QString flag = row.value(2).toString();
+        const TicketKind kind = flag == TicketKindText(TicketKind::Half)   ? TicketKind::Half
+                                : flag == TicketKindText(TicketKind::Hold) ? TicketKind::Hold
+                                                                           : TicketKind::Full;
+        const int seat = row.value(1).toString().toInt();
+        batch.add({kind, seat, row.value(0).toString(), row.value(3).toLongLong(), batch.fareOf(kind)});
+        if (seat != 0)
+            seatMap_.paint(seat, kind == TicketKind::Hold ? SeatState::Held : SeatState::Sold, trip.stopName);
+    }
+}
+
 // The order only reaches the server's log; a sale that stands is not undone when it fails.
 void SaleTransaction::sendSaleOrder(const SaleTrip& trip, const Batch& batch) {
     const QString message = batch.request.hold
@@ -361,4 +354,8 @@ void SaleTransaction::sendSaleOrder(const SaleTrip& trip, const Batch& batch) {
     } catch (const ServerError&) {
         // Nothing is read back from the order.
     }
+}
+
+SaleMode SaleModeForHost(const QString& host) {
+    return host.contains(u'.') ? SaleMode::Remote : SaleMode::Local;
 }

@@ -23,6 +23,10 @@ struct TripFares;
 // the whole sale on the server.
 enum class SaleMode { Local, Remote };
 
+// The mode a desk starts in: remote when the server's host is written with a "." (an address or a
+// name outside the station's own network), local for a plain machine name.
+SaleMode SaleModeForHost(const QString& host);
+
 struct SaleRequest {
     int seat = 0;  // 0 sells by the counts; a seat number sells exactly that seat
     bool hold = false;
@@ -73,6 +77,7 @@ class SaleTransaction {
     bool seatIsFree(const SaleTrip& trip, int seat);
     bool ticketIsOpen(const QString& number);
     void record(const SaleTrip& trip, const TripFares& fares, const Batch& batch, SaleResult& result);
+    void keepWhatStands(const SaleTrip& trip, Batch& batch);
     void sendSaleOrder(const SaleTrip& trip, const Batch& batch);
 
     AppServer& server_;

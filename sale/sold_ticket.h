@@ -3,11 +3,7 @@
 #include <QString>
 
 #include "common/money.h"
-
-enum class TicketKind { Full, Half, Hold };
-
-// 标志 of the ticket row: 全票, 半票 or 留位.
-QString TicketKindText(TicketKind kind);
+#include "common/seat_placement.h"
 
 // One ticket or hold written by a sale.
 struct SoldTicket {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class AppServer;
 class ClientDataSet;
@@ -9,6 +10,7 @@ class QWidget;
 class StationDatasets;
 struct RecordEditState;
 struct Session;
+struct SystemParameters;
 
 // What a module gets from the desk it runs on: the server, the session, the person in front of the
 // desk, the station's datasets and the few services of the main window a module may use. Modules
@@ -21,6 +23,7 @@ class DeskContext {
     virtual Session& session() = 0;
     virtual Prompter& prompter() = 0;
     virtual StationDatasets& datasets() = 0;
+    virtual const SystemParameters& systemParameters() const = 0;
     // The workstation's folder for its local files.
     virtual QString programFolder() const = 0;
     // The window a module's dialogs belong to.
@@ -31,6 +34,13 @@ class DeskContext {
     // The record count of the status bar, for a module whose form changes the rows it shows.
     virtual void showRecordCount(int count) = 0;
     virtual void lockScreen() = 0;
+    // What the main window's title strip reads while a counter module is open.
+    virtual void setModuleTitle(const QString& title) = 0;
+    // Fail-over to the next server registration; true when it answered.
+    virtual bool switchServer() = 0;
+    // Another desk reported what it just did (a sale, a refund): `listener` gets the line, without
+    // its "-Unlock-", until it is replaced; an empty function stops listening.
+    virtual void listenToDeskReports(std::function<void(const QString& line)> listener) = 0;
 
     // The state the record edit forms of this desk share.
     virtual RecordEditState& recordEditState() = 0;

@@ -44,8 +44,6 @@
 
 namespace {
 
-const QString kNotInstalled = QStringLiteral("本功能模块尚未安装");
-
 QString entryKey(const QString& menuCaption, const QString& entryCaption) {
     return menuCaption + u'/' + entryCaption;
 }
@@ -53,7 +51,7 @@ QString entryKey(const QString& menuCaption, const QString& entryCaption) {
 // The menu entries behind the seven picture buttons, in button order.
 const std::array<std::pair<const QString*, QString>, DeskArea::kPictureButtons> kPictureButtonEntries = {{
     {&menu::TicketMenu, QStringLiteral("&1.售票登记")},
-    {&menu::TicketMenu, QStringLiteral("&2.售票系统")},
+    {&menu::TicketMenu, menu::SaleDesk},
     {&menu::TicketMenu, QStringLiteral("&3.检票系统")},
     {&menu::TicketMenu, QStringLiteral("&6.车次日结")},
     {&menu::TicketMenu, QStringLiteral("&A.班次管理")},
@@ -137,7 +135,7 @@ void MainWindow::buildMenus() {
             if (!item.shortcut.isEmpty())
                 entry->setShortcut(QKeySequence(item.shortcut));
             entry->setEnabled(false);
-            entry->setToolTip(kNotInstalled);
+            entry->setToolTip(kModuleNotInstalled);
             menuActions_[entryKey(mainMenu.caption, item.caption)] = entry;
         }
     }
@@ -151,7 +149,7 @@ void MainWindow::connectPictureButtons() {
         // Entries that modules connect later enable their buttons then.
         const auto follow = [entry, button] {
             button->setEnabled(entry->isEnabled());
-            button->setToolTip(entry->isEnabled() ? QString() : kNotInstalled);
+            button->setToolTip(entry->isEnabled() ? QString() : kModuleNotInstalled);
         };
         follow();
         connect(entry, &QAction::changed, button, follow);
@@ -198,6 +196,24 @@ void MainWindow::addGridModuleEntry(const QString& menuCaption, const QString& e
         if (enterModule(entry))
             openGridModule(make());
     });
+}
+
+void MainWindow::addCounterModuleEntry(const QString& menuCaption, const QString& entryCaption,
+                                       std::function<void()> run) {
+    onEntry(menuCaption, entryCaption, [this, run = std::move(run)](QAction* entry) {
+        if (!enterModule(entry))
+            return;
+        run();
+        closeModule();
+    });
+}
+
+void MainWindow::setModuleTitle(const QString& title) {
+    workspace_->setTitle(title);
+}
+
+bool MainWindow::switchServer() {
+    return link_->switchServer();
 }
 
 AppServer& MainWindow::server() {
@@ -544,6 +560,11 @@ void MainWindow::setOnlineList(const QStringList& entries) {
 
 void MainWindow::appendMessageLine(const QString& line) {
     messagingWindow_->appendLine(line);
+}
+
+void MainWindow::deskReported(const QString& line) {
+    if (deskReportListener_)
+        deskReportListener_(line);
 }
 
 void MainWindow::runConsoleRelay() {

@@ -40,7 +40,7 @@ class MainWindow : public QMainWindow, public DeskContext, public ModuleMenu, pu
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    const SystemParameters& systemParameters() const { return parameters_; }
+    const SystemParameters& systemParameters() const override { return parameters_; }
     ServerLink& serverLink() { return *link_; }
     ServerMessages& messages() { return messages_; }
     MessagingWindow& messagingWindow() { return *messagingWindow_; }
@@ -78,6 +78,8 @@ class MainWindow : public QMainWindow, public DeskContext, public ModuleMenu, pu
     // ModuleMenu
     void addGridModuleEntry(const QString& menuCaption, const QString& entryCaption,
                             std::function<std::unique_ptr<GridModule>()> make) override;
+    void addCounterModuleEntry(const QString& menuCaption, const QString& entryCaption,
+                               std::function<void()> run) override;
 
     // DeskContext
     AppServer& server() override;
@@ -89,6 +91,11 @@ class MainWindow : public QMainWindow, public DeskContext, public ModuleMenu, pu
     void broadcastRefresh(const QString& notice) override;
     void showRecordCount(int count) override;
     void lockScreen() override;
+    void setModuleTitle(const QString& title) override;
+    bool switchServer() override;
+    void listenToDeskReports(std::function<void(const QString&)> listener) override {
+        deskReportListener_ = std::move(listener);
+    }
     RecordEditState& recordEditState() override { return recordEdit_; }
     void holdReloads(ClientDataSet& dataset) override { datasets_.holdReloads(dataset); }
     void releaseReloads() override;
@@ -105,6 +112,7 @@ class MainWindow : public QMainWindow, public DeskContext, public ModuleMenu, pu
     QStringList onlineList() const override;
     void setOnlineList(const QStringList& entries) override;
     void appendMessageLine(const QString& line) override;
+    void deskReported(const QString& line) override;
     void runConsoleRelay() override;
     void closeMainWindow() override { close(); }
     void endProgram() override;
@@ -158,6 +166,7 @@ class MainWindow : public QMainWindow, public DeskContext, public ModuleMenu, pu
     Autostart* autostart_ = nullptr;
     std::function<void(int)> endProgram_;
     std::function<void(int, const QString&)> notify_;
+    std::function<void(const QString&)> deskReportListener_;
     bool loggedIn_ = false;
     bool exitQuestionArmed_ = true;
     RecordEditState recordEdit_;

@@ -80,6 +80,8 @@ void ServerMessages::handleServerCommand(const QString& text) {
             actions_.disarmExitQuestion();
             actions_.shutDownComputer();
         }
+    } else if (text.startsWith(kDeskReportPrefix)) {
+        actions_.deskReported(text.mid(kDeskReportPrefix.size()));
     } else if (word == u"Refleshdb") {
         if (!session_.relay.isOwnEcho(text))
             masterDataRefresh(argument);

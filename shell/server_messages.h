@@ -8,6 +8,9 @@
 
 struct Session;
 
+// What a desk tells the server after a sale or a refund; the server passes it on to the other desks.
+inline const QString kDeskReportPrefix = QStringLiteral("-Unlock-");
+
 // What the workstation does when the server relays something to it. The main window carries these
 // out; tests record them.
 class WorkstationActions {
@@ -27,6 +30,8 @@ class WorkstationActions {
     virtual QStringList onlineList() const = 0;
     virtual void setOnlineList(const QStringList& entries) = 0;
     virtual void appendMessageLine(const QString& line) = 0;
+    // Another desk sold, held or refunded: the line it reported, without kDeskReportPrefix.
+    virtual void deskReported(const QString& line) = 0;
     virtual void runConsoleRelay() = 0;
     // Closes the main window as if the operator had, with its exit question.
     virtual void closeMainWindow() = 0;

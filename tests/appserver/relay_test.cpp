@@ -184,6 +184,22 @@ TEST_F(RelayTest, HandshakeTextsAreAnswered) {
             .ok);
 }
 
+// A desk's report of a sale reaches the other desks on line, so their seat maps follow; the seller's
+// own desk already painted the seats.
+TEST_F(RelayTest, ASaleReportReachesTheOtherDesksButNotTheSeller) {
+    auto seller = deskOf(QStringLiteral("1001"));
+    auto other = deskOf(QStringLiteral("1002"));
+    ASSERT_TRUE(seller && other);
+    seller->relay(QStringLiteral("op_add2co〖1001〗李红"));
+    other->relay(QStringLiteral("op_add2co〖1002〗王芳"));
+    drain(*seller);
+    drain(*other);
+    const QString report = QStringLiteral("-Unlock-10:00.00 李红 售05-07日8003");
+    ASSERT_TRUE(seller->call(QStringLiteral("SendOrder"), {report}).ok);
+    EXPECT_EQ(other->relay(kPoll), report);
+    EXPECT_EQ(seller->relay(kPoll), QString());
+}
+
 class BackupRelayTest : public StationTest {
   protected:
     BackupRelayTest() : StationTest(ServerFixture::Options{false, {QStringLiteral("--backup")}}) {}

@@ -15,7 +15,7 @@ struct Pair {
 TEST(TicketBarcode, ConvertsBothWays) {
     const Pair cases[] = {
         {"120910010105", "LIJ010105"}, {"000000000000", "@@@000000"}, {"272829999999", "+-/999999"},
-        {"303126123456", "%$Z123456"}, {"010203040506", "ABC040506"},
+        {"303126123456", "%$Z123456"}, {"010203040506", "ABC040506"}, {"120910A10007", "LIJA10007"},
     };
     for (const Pair& c : cases) {
         const ConvertedText code = BarcodeFromTicketNo(QString::fromLatin1(c.ticketNo));
@@ -39,7 +39,7 @@ TEST(TicketBarcode, RefusesWhatCannotBeEncoded) {
 
 TEST(TicketBarcode, RefusesBarcodeTextsThatAreNotTicketNumbers) {
     for (const char* bad :
-         {"LIJ01010", "LIJ0101050", "", "LIJ01A105", "L[J010105", "1IJ010105", "LI 010105"}) {
+         {"LIJ01010", "LIJ0101050", "", "LIJ01#105", "LIJ01a10 ", "L[J010105", "1IJ010105", "LI 010105"}) {
         const ConvertedText number = TicketNoFromBarcode(QString::fromLatin1(bad));
         EXPECT_FALSE(number.ok()) << bad;
         EXPECT_TRUE(number.text.isEmpty()) << bad;
@@ -48,6 +48,7 @@ TEST(TicketBarcode, RefusesBarcodeTextsThatAreNotTicketNumbers) {
 
 TEST(TicketBarcode, AcceptsLowerCaseFromAScanner) {
     EXPECT_EQ(TicketNoFromBarcode(QStringLiteral("lij010105")).text, u"120910010105");
+    EXPECT_EQ(TicketNoFromBarcode(QStringLiteral("lija10007")).text, u"120910A10007");
 }
 
 }  // namespace

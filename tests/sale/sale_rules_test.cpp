@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "sale/sale_transaction.h"
 #include "sale/seat_map.h"
+#include "sale/seat_menu.h"
 #include "sale/seller_shift.h"
 #include "sale/ticket_counts.h"
 #include "sale/travel_date.h"
@@ -30,6 +32,34 @@ TEST(ChooseTravelDate, StaysBetweenTodayAndTheLastDayOfAdvanceSale) {
         EXPECT_EQ(travel.isToday, travel.date == today);
     }
     EXPECT_EQ(ChooseTravelDate(QDate(2004, 1, 22), QDate(2004, 1, 22), 14).calendarLabel, u"正月初一 星期四");
+}
+
+TEST(SeatMenuFor, EntriesFollowTheSeatTheTripTheShiftAndTheRole) {
+    using S = SeatState;
+    struct Case {
+        SeatMenuContext context;
+        SeatMenuEntries entries;  // sell, hold, sellHold, refund, remove, information
+    };
+    const Case cases[] = {
+        {{S::Free, true, true, true, false}, {true, true, false, false, false, false}},
+        {{S::Free, false, true, true, true}, {false, false, false, false, false, false}},
+        {{S::Held, true, true, true, false}, {false, false, true, true, true, true}},
+        {{S::Held, true, true, false, false}, {false, false, false, true, true, true}},
+        {{S::Held, false, false, true, false}, {false, false, false, false, false, false}},
+        {{S::Sold, true, true, true, false}, {false, false, false, true, false, true}},
+        {{S::Sold, false, true, true, true}, {false, false, false, true, true, true}},
+        {{S::Sold, true, false, true, true}, {false, false, false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(&c - cases));
+        EXPECT_EQ(SeatMenuFor(c.context), c.entries);
+    }
+}
+
+TEST(SaleModeForHost, AHostWithADotSellsRemotely) {
+    EXPECT_EQ(SaleModeForHost(QStringLiteral("127.0.0.1")), SaleMode::Remote);
+    EXPECT_EQ(SaleModeForHost(QStringLiteral("tickets.example.org")), SaleMode::Remote);
+    EXPECT_EQ(SaleModeForHost(QStringLiteral("SERVER1")), SaleMode::Local);
 }
 
 TEST(LimitTicketCounts, TheHalfCountGivesWayWithinTheBusAndTheMap) {

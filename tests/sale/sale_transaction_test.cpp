@@ -28,6 +28,7 @@ class InterferingServer final : public AppServer {
           occurrence_(occurrence) {}
 
     bool refuseStatement = true;
+    bool loseAnswer = false;  // the call is carried out, and its answer lost on the way back
     std::function<void()> meanwhile;
     QStringList orders;
 
@@ -41,6 +42,10 @@ class InterferingServer final : public AppServer {
                 meanwhile();
             if (refuseStatement && method == wire::method::Statement)
                 return server_.call(method, {QStringLiteral("insert into 已售车票 (没有这一列) values(1)")});
+            if (loseAnswer) {
+                server_.call(method, args);
+                throw ServerError::timedOut(QStringLiteral("the answer was lost"));
+            }
         }
         return server_.call(method, args);
     }
@@ -232,6 +237,9 @@ TEST_F(SaleTransactionTest, ATripWithoutSeatsNumbersItsTicketsCountingRefundsAnd
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines.at(0).at(5), date() + QStringLiteral(" 09:00前"));
     EXPECT_EQ(lines.at(0).at(19), u"09时00分前");
+    const ConvertedText barcode = BarcodeFromTicketNo(numberPrefix() + QStringLiteral("A10002"));
+    ASSERT_TRUE(barcode.ok()) << barcode.error.toStdString();
+    EXPECT_EQ(lines.at(0).at(8), barcode.text);
     EXPECT_EQ(desk->sellByCount(byCount(1, 0)).notice, u"没有售出车票！");
 }
 
@@ -350,6 +358,57 @@ TEST_F(SaleTransactionTest, ASecondSaleWhileOneRunsIsTurnedAway) {
     EXPECT_EQ(liveSeats(QStringLiteral("1101")), (QStringList{"01", "02"}));
 }
 
+// The server did the sale but its answer never came back: the desk keeps the tickets that stand on
+// the server, so each is printed and settled.
+TEST_F(SaleTransactionTest, TicketsWrittenBeforeALostAnswerAreKept) {
+    const std::pair<SaleMode, QLatin1StringView> lostAnswers[] = {{SaleMode::Local, wire::method::Unlock},
+                                                                  {SaleMode::Remote, wire::method::SaleDesk}};
+    qint64 nextSerial = 100001;
+    for (const auto& [mode, method] : lostAnswers) {
+        SCOPED_TRACE(method.data());
+        InterferingServer lossy(seller->server, method, QString(), 1);
+        lossy.loseAnswer = true;
+        auto desk = openDesk(&lossy);
+        ASSERT_TRUE(chooseTrip(*desk, QStringLiteral("广州"), QStringLiteral("1101")).sellable);
+        SaleRequest request = byCount(1, 1);
+        request.mode = mode;
+
+        const SaleResult result = desk->sellByCount(request);
+        EXPECT_TRUE(result.failure);
+        EXPECT_EQ(result.resultLine, u"要求:2张,实售:2张");
+        ASSERT_EQ(result.tickets.size(), 2);
+        EXPECT_EQ(result.tickets.at(0).kind, TicketKind::Full);
+        EXPECT_EQ(result.tickets.at(0).serial, nextSerial);
+        EXPECT_EQ(result.tickets.at(1).kind, TicketKind::Half);
+        EXPECT_EQ(result.tickets.at(1).serial, nextSerial + 1);
+        nextSerial += 2;
+        EXPECT_EQ(desk->pendingTickets().tickets().size(), nextSerial - 100001);
+        EXPECT_EQ(printJob(desk->printJobPath()).size(), 2);
+        EXPECT_EQ(desk->seatMap().state(result.tickets.at(1).seat), SeatState::Sold);
+    }
+    EXPECT_EQ(value(QStringLiteral("select count(*) from 已售车票")), u"4");
+}
+
+// Money typed below what the tickets cost is a slip of the seller's: nothing is sold until it is
+// mended; no money typed at all sells.
+TEST_F(SaleTransactionTest, MoneyReceivedBelowTheTotalSellsNothing) {
+    auto desk = openDesk();
+    ASSERT_TRUE(chooseTrip(*desk, QStringLiteral("广州"), QStringLiteral("1101")).sellable);
+    SaleRequest request = byCount(2, 0);
+    const Money total = desk->subtotal(request.counts);
+    request.received = total - Money::fromUnits(100);
+    const SaleResult refused = desk->sellByCount(request);
+    EXPECT_EQ(refused.message, u"收到的购票款不能小于“总计票款”！");
+    EXPECT_FALSE(refused.anyWritten());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from 已售车票")), u"0");
+
+    request.received = total;
+    EXPECT_EQ(desk->sellByCount(request).changeDue, u"应找回:0.00元");
+    request.received = Money();
+    EXPECT_EQ(desk->sellByCount(request).changeDue, u"应找回:0.00元");
+    EXPECT_EQ(liveSeats(QStringLiteral("1101")), (QStringList{"01", "02", "03", "04"}));
+}
+
 // Double-clicking a seat: what is refused before asking, and a seat another desk sold meanwhile.
 TEST_F(SaleTransactionTest, AChosenSeatIsAskedForAndSoldAsOneTicket) {
     auto desk = openDesk();
@@ -385,23 +444,77 @@ TEST_F(SaleTransactionTest, WithoutAShiftOrTheRightToSellNothingIsSold) {
     EXPECT_EQ(liveSeats(QStringLiteral("1101")), QStringList{"01"});
 }
 
-// The remote sale hands the server the arguments its SaleDesk method decodes; a server that does not
-// sell remotely yet refuses the sale, which then wrote nothing.
-TEST_F(SaleTransactionTest, TheRemoteSaleSendsArgumentsTheServerDecodes) {
-    auto desk = openDesk();
+// The remote sale: one SaleDesk call writes the rows on the server; the desk keeps them as the
+// local sale does.
+TEST_F(SaleTransactionTest, TheRemoteSaleWritesOnTheServerAndTheDeskKeepsWhatItWrote) {
+    InterferingServer watched(seller->server, wire::method::Lock, QString(), 1);
+    auto desk = openDesk(&watched);
     ASSERT_TRUE(chooseTrip(*desk, QStringLiteral("广州"), QStringLiteral("1101")).sellable);
     SaleRequest request = byCount(1, 1);
     request.mode = SaleMode::Remote;
+
     const SaleResult result = desk->sellByCount(request);
-    if (result.failure) {
-        EXPECT_NE(result.failure->code(), wire::ErrorCode::BadArguments)
-            << result.failure->message().toStdString();
-        EXPECT_EQ(result.notice, u"没有售出车票！");
-        EXPECT_EQ(value(QStringLiteral("select count(*) from 已售车票")), u"0");
-    } else {
-        EXPECT_EQ(result.resultLine, u"要求:2张,实售:2张");
-    }
+    ASSERT_FALSE(result.failure) << result.failure->message().toStdString();
+    EXPECT_EQ(result.resultLine, u"要求:2张,实售:2张");
+    EXPECT_EQ(rows(QStringLiteral("select 座位号,标志,流水号 from 已售车票 order by 座位号")),
+              (QStringList{"01|全票|100001", "02|半票|100002"}));
+    EXPECT_EQ(seatCounter(QStringLiteral("1101")), u"2");
+    EXPECT_EQ(desk->pendingTickets().tickets().size(), 2);
+    EXPECT_EQ(printJob(desk->printJobPath()).size(), 2);
+    EXPECT_EQ(desk->seatMap().state(1), SeatState::Sold);
+    EXPECT_EQ(desk->seatMap().state(2), SeatState::Sold);
+    EXPECT_EQ(desk->shift().unsettledTickets, 2);
+    EXPECT_EQ(watched.orders.size(), 1);
     EXPECT_FALSE(seller->session.relay.lockGranted);
+}
+
+// The server goes away in the middle of a sale: its transaction never commits, so no ticket stands,
+// and the desk keeps none for printing or settling; once the server is back nothing of the sale is
+// there and the seats sell again.
+TEST_F(SaleTransactionTest, AServerLostInTheMiddleOfASaleLeavesNoTicketAnywhere) {
+    struct Case {
+        const char* name;
+        SaleMode mode;
+        QLatin1StringView method;
+        const char* statementStart;
+        int occurrence;
+    };
+    const Case cases[] = {
+        {"local, after the first ticket", SaleMode::Local, wire::method::Statement, "insert into 已售车票",
+         2},
+        {"local, before the day counter", SaleMode::Local, wire::method::Statement, "update desklist", 1},
+        {"remote", SaleMode::Remote, wire::method::SaleDesk, "", 1},
+    };
+    for (const Case& lost : cases) {
+        SCOPED_TRACE(lost.name);
+        InterferingServer dropped(seller->server, lost.method, QString::fromUtf8(lost.statementStart),
+                                  lost.occurrence);
+        dropped.refuseStatement = false;
+        dropped.meanwhile = [&] { fixture.stop(); };
+        auto desk = openDesk(&dropped);
+        ASSERT_TRUE(chooseTrip(*desk, QStringLiteral("广州"), QStringLiteral("1101")).sellable);
+        SaleRequest request = byCount(3, 0);
+        request.mode = lost.mode;
+
+        const SaleResult result = desk->sellByCount(request);
+        EXPECT_TRUE(result.failure);
+        EXPECT_TRUE(result.tickets.isEmpty());
+        EXPECT_TRUE(desk->pendingTickets().tickets().isEmpty());
+        EXPECT_TRUE(printJob(desk->printJobPath()).isEmpty());
+        EXPECT_EQ(desk->shift().unsettledTickets, 0);
+
+        ASSERT_TRUE(fixture.restart()) << fixture.failure().toStdString();
+        admin =
+            std::make_unique<LoggedInDesk>(fixture, ServerFixture::kAdminCode, ServerFixture::kAdminPassword);
+        seller = std::make_unique<LoggedInDesk>(fixture, kSeller, QStringLiteral("1234"));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from 已售车票")), u"0");
+        EXPECT_EQ(seatCounter(QStringLiteral("1101")), u"0");
+    }
+    auto desk = openDesk();
+    ASSERT_TRUE(chooseTrip(*desk, QStringLiteral("广州"), QStringLiteral("1101")).sellable);
+    const SaleResult result = desk->sellByCount(byCount(1, 0));
+    ASSERT_EQ(result.tickets.size(), 1);
+    EXPECT_EQ(result.tickets.first().serial, 100001);
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ class RecordedActions : public WorkstationActions {
     QStringList onlineList() const override { return online; }
     void setOnlineList(const QStringList& entries) override { online = entries; }
     void appendMessageLine(const QString& line) override { lines << line; }
+    void deskReported(const QString& line) override { done << QStringLiteral("report ") + line; }
     void runConsoleRelay() override { done << QStringLiteral("relay"); }
     void closeMainWindow() override { done << QStringLiteral("close"); }
     void endProgram() override { done << QStringLiteral("end"); }
@@ -78,8 +79,10 @@ TEST_F(ServerMessagesTest, CommandWordsAndChatLines) {
     messages.routeServerReply(QStringLiteral("op_sd2hos【王芳】说：你好"));
     messages.routeServerReply(QStringLiteral("【李红】说：明天我上早班。"));
     messages.routeServerReply(QStringLiteral("op_Settim2026-12-11T08:00:00.000"));
+    messages.routeServerReply(QStringLiteral("-Unlock-10:00.00 李红 售05-07日8003"));
     EXPECT_EQ(actions.done,
-              (QStringList{QStringLiteral("refresh operater"), QStringLiteral("clock 2026-12-11T08:00:00")}));
+              (QStringList{QStringLiteral("refresh operater"), QStringLiteral("clock 2026-12-11T08:00:00"),
+                           QStringLiteral("report 10:00.00 李红 售05-07日8003")}));
     EXPECT_EQ(actions.lines, (QStringList{QStringLiteral("【王芳】说：你好"),
                                           QStringLiteral("【李红】说：明天我上早班。")}));
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -19,6 +20,8 @@
 #include "route_network/network_modules.h"
 #include "route_network/open_stop_rule_dialog.h"
 #include "route_network/trip_form.h"
+#include "sale/sale_desk_window.h"
+#include "sale/sale_modules.h"
 #include "shell/grid_workspace.h"
 #include "shell/login_dialog.h"
 #include "shell/main_window.h"
@@ -60,6 +63,7 @@ std::unique_ptr<DeskWindow> openDesk(const ServerFixture& server, Prompter& prom
     auto desk = std::make_unique<DeskWindow>(server, prompter);
     MainWindow& window = *desk->window;
     RegisterNetworkModules(window, window);
+    RegisterSaleModules(window, window);
     window.setNotifier([](int kind, const QString& text) { ShowNotice(kind, text); });
     desk->machine().name = LocalMachine().hostName();
     desk->settings().writeSetting(u"LastOpno", code);
@@ -233,4 +237,70 @@ void TakeAdministratorPictures(const ServerFixture& server, Camera& camera) {
         camera.fail(QStringLiteral("the trip form did not come up"));
     window.closeModule();
     reportErrors(camera, QStringLiteral("the administrator"), prompter);
+}
+
+namespace {
+
+// Tomorrow's first trip to 广州 on the desk, chosen as the seller's keys would: the date, the stop,
+// the trip list and its first row.
+bool chooseTomorrowsTrip(SaleDeskWindow& desk) {
+    desk.travelDateEdit->setDate(desk.travelDateEdit->date().addDays(1));
+    desk.stopChoice->setFocus(Qt::TabFocusReason);
+    const int guangzhou = desk.stopChoice->findText(QStringLiteral("广州"), Qt::MatchEndsWith);
+    if (guangzhou < 0)
+        return false;
+    desk.stopChoice->setCurrentIndex(guangzhou);
+    desk.tripCodeEdit->setFocus(Qt::TabFocusReason);
+    desk.fullCountSpin->setFocus(Qt::TabFocusReason);
+    return desk.saleDesk().trip().has_value();
+}
+
+}  // namespace
+
+void TakeSaleDeskPictures(const ServerFixture& server, Camera& camera) {
+    PicturePrompter prompter;
+    const std::unique_ptr<DeskWindow> desk = openDesk(server, prompter, QStringLiteral("1001"));
+    MainWindow& window = *desk->window;
+    if (!desk->logIn(QStringLiteral("1001"), QStringLiteral("1234"))) {
+        camera.fail(QStringLiteral("the seller could not log in to sell"));
+        return;
+    }
+    awaitWelcome(window);
+    CloseNotices();
+    const bool shown = WithDialog<SaleDeskWindow>(
+        [&] { window.menuAction(menu::TicketMenu, menu::SaleDesk)->trigger(); },
+        [&](SaleDeskWindow& saleDesk) {
+            const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+            saleDesk.setGeometry(screen.adjusted(20, 20, -20, -20));
+            QApplication::setActiveWindow(&saleDesk);
+            if (!chooseTomorrowsTrip(saleDesk)) {
+                camera.fail(QStringLiteral("no trip to 广州 tomorrow"));
+                saleDesk.reject();
+                return;
+            }
+            // Half the bus sold or held by earlier sales.
+            SaleRequest earlier;
+            earlier.counts = {16, 6};
+            saleDesk.saleDesk().sell(earlier);
+            earlier.counts = {3, 0};
+            earlier.hold = true;
+            saleDesk.saleDesk().sell(earlier);
+            saleDesk.saleDesk().clearRunningTotal();
+            saleDesk.tripCodeEdit->setFocus(Qt::TabFocusReason);
+            saleDesk.fullCountSpin->setFocus(Qt::TabFocusReason);
+            saleDesk.fullCountSpin->setValue(2);
+            saleDesk.halfCountSpin->setValue(1);
+            camera.dialog(saleDesk, QStringLiteral("sale-desk-seat-map.png"));
+
+            saleDesk.receivedEdit->setFocus(Qt::TabFocusReason);
+            saleDesk.receivedEdit->setText(QStringLiteral("200"));
+            saleDesk.sellButton->click();
+            if (!saleDesk.resultPanel->isVisible())
+                camera.fail(QStringLiteral("the sale desk showed no result"));
+            camera.dialog(saleDesk, QStringLiteral("sale-desk-after-sale.png"));
+            saleDesk.reject();
+        });
+    if (!shown)
+        camera.fail(QStringLiteral("the sale desk did not come up"));
+    reportErrors(camera, QStringLiteral("the seller at the sale desk"), prompter);
 }

@@ -10,3 +10,6 @@ void TakeSellerPictures(const ServerFixture& server, Camera& camera);
 // The administrator: today's departures, the rights window, the stops with their fares and the
 // festival fares, the buses, the timetable and their forms.
 void TakeAdministratorPictures(const ServerFixture& server, Camera& camera);
+
+// The seller at the sale desk: a trip half sold with its seat map, and the result of a sale.
+void TakeSaleDeskPictures(const ServerFixture& server, Camera& camera);

@@ -42,6 +42,7 @@ int main(int argc, char* argv[]) {
     Camera camera(folder);
     TakeSellerPictures(server, camera);
     TakeAdministratorPictures(server, camera);
+    TakeSaleDeskPictures(server, camera);
     for (const QString& failure : camera.failures())
         QTextStream(stderr) << failure << Qt::endl;
     return camera.failures().isEmpty() ? 0 : 1;

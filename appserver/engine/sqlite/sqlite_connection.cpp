@@ -118,7 +118,8 @@ bool onlyWhitespace(const char* text) {
 
 }  // namespace
 
-SqliteConnection::SqliteConnection(const QString& path, int busyTimeoutMs) {
+SqliteConnection::SqliteConnection(const QString& path, int busyTimeoutMs)
+    : busyTimeout_(busyTimeoutMs), writeTurns_(WriteTurns::ofFile(path)) {
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -141,6 +142,8 @@ SqliteConnection::SqliteConnection(const QString& path, int busyTimeoutMs) {
 SqliteConnection::~SqliteConnection() {
     if (inTransaction())
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (hasWriteTurn_)
+        writeTurns_->giveBack();
     sqlite3_close_v2(db_);
 }
 
@@ -181,6 +184,14 @@ Result SqliteConnection::execute(const QString& statement, const QList<QVariant>
                 bindValue(raw, i + 1, parameters.at(i));
         }
         first = false;
+        // A write outside a transaction waits for its turn like a transaction does.
+        const bool writesAlone = !hasWriteTurn_ && !inTransaction() && !sqlite3_stmt_readonly(raw);
+        if (writesAlone)
+            takeWriteTurn();
+        const auto written = qScopeGuard([this, writesAlone] {
+            if (writesAlone)
+                endWriteTurnUnlessInTransaction();
+        });
 
         Result current;
         const int columnCount = sqlite3_column_count(raw);
@@ -286,14 +297,33 @@ int SqliteConnection::authorise(void* connection, int action, const char* first,
 }
 
 void SqliteConnection::beginImmediate() {
+    takeWriteTurn();
+    const auto refused = qScopeGuard([this] { endWriteTurnUnlessInTransaction(); });
     run("BEGIN IMMEDIATE");
 }
 void SqliteConnection::commit() {
+    const auto ended = qScopeGuard([this] { endWriteTurnUnlessInTransaction(); });
     run("COMMIT");
 }
 void SqliteConnection::rollback() {
+    const auto ended = qScopeGuard([this] { endWriteTurnUnlessInTransaction(); });
     if (inTransaction())
         run("ROLLBACK");
+}
+
+void SqliteConnection::takeWriteTurn() {
+    if (!writeTurns_ || hasWriteTurn_)
+        return;
+    if (!writeTurns_->take(busyTimeout_))
+        throw StatementError("database is locked");
+    hasWriteTurn_ = true;
+}
+
+void SqliteConnection::endWriteTurnUnlessInTransaction() {
+    if (hasWriteTurn_ && !inTransaction()) {
+        hasWriteTurn_ = false;
+        writeTurns_->giveBack();
+    }
 }
 bool SqliteConnection::inTransaction() const {
     return sqlite3_get_autocommit(db_) == 0;

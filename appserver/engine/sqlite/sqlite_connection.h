@@ -4,8 +4,10 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
 
 #include "appserver/engine/engine.h"
+#include "appserver/engine/sqlite/write_turns.h"
 
 struct sqlite3;
 
@@ -44,9 +46,15 @@ class SqliteConnection : public Connection {
     static int authorise(void* connection, int action, const char* first, const char* second,
                          const char* database, const char* trigger);
     void run(const QByteArray& statement);
+    // This connection's turn to write (see WriteTurns), kept while its transaction is open.
+    void takeWriteTurn();
+    void endWriteTurnUnlessInTransaction();
     [[noreturn]] void fail() const;
 
     sqlite3* db_ = nullptr;
+    std::chrono::milliseconds busyTimeout_;
+    std::shared_ptr<WriteTurns> writeTurns_;
+    bool hasWriteTurn_ = false;
     std::chrono::milliseconds statementTimeout_{0};
     // When the statement that execute() runs must have ended; read by the progress handler.
     std::chrono::steady_clock::time_point statementDeadline_ = std::chrono::steady_clock::time_point::max();

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include "common/clock.h"
+#include "common/sql.h"
+#include "sale/sale_desk_window.h"
+#include "sale/sale_modules.h"
+#include "sale/seat_map_panel.h"
+#include "sale/seat_number_dialog.h"
+#include "server_access/app_server.h"
+#include "server_access/schema_names.h"
+#include "shell/desk_area.h"
+#include "shell/grid_workspace.h"
+#include "shell/main_window.h"
+#include "shell/menu_map.h"
+#include "tests/support/desk_window.h"
+#include "tests/support/qt_print.h"
+#include "tests/support/recording_prompter.h"
+#include "tests/support/wait_until.h"
+
+namespace {
+
+// The poll that brings another desk's sale comes every five seconds.
+constexpr int kPollWaitMs = 15000;
+
+// Sale desk windows on workstations of the demo station, worked from the keyboard.
+class SaleDeskWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(fixture.started()) << fixture.failure().toStdString(); }
+
+    std::unique_ptr<DeskWindow> workstation(const QString& code, RecordingPrompter& prompter) {
+        auto desk = std::make_unique<DeskWindow>(fixture, prompter);
+        RegisterSaleModules(*desk->window, *desk->window);
+        EXPECT_TRUE(desk->logIn(code, QStringLiteral("1234"))) << prompter.errors.join(u'\n').toStdString();
+        return desk;
+    }
+
+    // One key on the control that has the focus, as the numeric keypad sends it.
+    static void press(char key) { QTest::keyClick(QApplication::focusWidget(), key); }
+    static void pressEnter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
+
+    static bool focusOn(QWidget* control) {
+        return WaitUntil([control] { return QApplication::focusWidget() == control; }, 3000);
+    }
+
+    // Tomorrow's first trip to 广州, chosen with the keys: "+" on the date, "." to the stop, "+"
+    // down the stops, Enter to the trip list and Enter on its first row.
+    static void chooseTripToGuangzhou(SaleDeskWindow& desk) {
+        QApplication::setActiveWindow(&desk);
+        ASSERT_TRUE(focusOn(desk.travelDateEdit));
+        const QDate today = desk.travelDateEdit->date();
+        press('+');
+        EXPECT_EQ(desk.travelDateEdit->date(), today.addDays(1));
+        EXPECT_EQ(desk.saleKindLabel->text(), u"(预售)");
+        EXPECT_FALSE(desk.calendarLabel->text().isEmpty());
+        press('.');
+        ASSERT_TRUE(focusOn(desk.stopChoice));
+        desk.stopChoice->setCurrentIndex(0);
+        for (int i = 0; i < desk.stopChoice->count() && !desk.stopChoice->currentText().endsWith(u"广州");
+             ++i)
+            press('+');
+        ASSERT_TRUE(desk.stopChoice->currentText().endsWith(u"广州"));
+        pressEnter();
+        ASSERT_TRUE(focusOn(desk.tripGrid)) << desk.hintStrip->text().toStdString();
+        EXPECT_TRUE(desk.tripGrid->isVisible());
+        pressEnter();
+        ASSERT_TRUE(focusOn(desk.fullCountSpin));
+        ASSERT_TRUE(desk.saleDesk().trip().has_value());
+        EXPECT_TRUE(desk.seatMap->isVisible());
+        EXPECT_EQ(desk.tripCodeEdit->text(), desk.saleDesk().trip()->trip());
+        EXPECT_EQ(desk.stopNameEdit->text(), u"广州");
+        EXPECT_FALSE(desk.fullFareEdit->text().isEmpty());
+    }
+
+    // The seats of the trip that the server has as sold.
+    QList<int> soldSeats(AppServer& server, const SaleTrip& trip) {
+        const wire::DataSet rows =
+            server.open(provider::Query, QStringLiteral("select 座位号 from 已售车票 where 乘车日期=") +
+                                             sqlText(trip.travelDate.toString(Qt::ISODate)) +
+                                             QStringLiteral(" and 车次=") + sqlText(trip.trip()) +
+                                             QStringLiteral(" and 标志<>'退票'"));
+        QList<int> seats;
+        for (const QList<QVariant>& cells : rows.rows)
+            seats.append(cells.at(0).toInt());
+        std::sort(seats.begin(), seats.end());
+        return seats;
+    }
+
+    static QList<int> seatsPainted(const SaleDeskWindow& desk, SeatState state) {
+        QList<int> seats;
+        for (int seat = 1; seat <= SeatMap::kSeats; ++seat) {
+            const QLabel* label = desk.seatMap->seatLabel(seat);
+            if (label->isVisibleTo(desk.seatMap) &&
+                label->palette().color(QPalette::WindowText) == SeatMapPanel::colourOf(state))
+                seats.append(seat);
+        }
+        return seats;
+    }
+
+    ServerFixture fixture{ServerFixture::Options{.demo = true}};
+};
+
+// The seller 1001 sells two full tickets and a half one through the main window's menu entry, from
+// the keyboard alone, then one chosen seat; 1002, watching the same trip at another workstation,
+// sees the seats go.
+TEST_F(SaleDeskWindowTest, AWholeSaleFromTheKeyboardAndAnotherDeskSeesTheSeatsSold) {
+    RecordingPrompter watcherPrompter;
+    const std::unique_ptr<DeskWindow> watcherStation = workstation(QStringLiteral("1002"), watcherPrompter);
+    ASSERT_TRUE(watcherStation->window->isEnabled());
+    const SystemClock clock;
+    SaleDeskWindow watcher(*watcherStation->window, QString(), clock);
+    ASSERT_TRUE(watcher.openDesk());
+    EXPECT_TRUE(watcher.windowTitle().contains(u"没有售票登记"));
+    watcher.show();
+    chooseTripToGuangzhou(watcher);
+    EXPECT_TRUE(seatsPainted(watcher, SeatState::Sold).isEmpty());
+
+    RecordingPrompter sellerPrompter;
+    const std::unique_ptr<DeskWindow> sellerStation = workstation(QStringLiteral("1001"), sellerPrompter);
+    MainWindow& main = *sellerStation->window;
+    QAction* entry = main.menuAction(menu::TicketMenu, menu::SaleDesk);
+    ASSERT_TRUE(entry->isEnabled());
+    EXPECT_TRUE(main.deskArea()->pictureButton(1)->isEnabled());
+
+    bool sold = false;
+    std::optional<SaleTrip> trip;
+    QTimer::singleShot(0, [&] {
+        auto* desk = qobject_cast<SaleDeskWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(desk, nullptr);
+        const auto closeDesk = qScopeGuard([desk] { desk->reject(); });
+        EXPECT_TRUE(desk->windowTitle().contains(u"ID:"));
+        EXPECT_EQ(main.workspace().title(), u"前台售退票系统");
+        EXPECT_TRUE(desk->remoteModeButton->isChecked());  // the server is 127.0.0.1
+        chooseTripToGuangzhou(*desk);
+        trip = desk->saleDesk().trip();
+        EXPECT_TRUE(desk->sellButton->isEnabled());
+
+        press('+');
+        EXPECT_EQ(desk->fullCountSpin->value(), 2);
+        pressEnter();
+        ASSERT_TRUE(focusOn(desk->halfCountSpin));
+        press('+');
+        EXPECT_EQ(desk->halfCountSpin->value(), 1);
+        press('s');
+        ASSERT_TRUE(focusOn(desk->receivedEdit));
+        QTest::keyClicks(desk->receivedEdit, QStringLiteral("500x"));
+        press('-');
+        EXPECT_EQ(desk->receivedEdit->text(), u"50");
+        press('0');
+        EXPECT_EQ(desk->receivedEdit->text(), u"500");
+        pressEnter();
+        ASSERT_TRUE(focusOn(desk->sellButton));
+        pressEnter();
+
+        EXPECT_TRUE(desk->resultPanel->isVisible());
+        EXPECT_EQ(desk->resultLine->text(), u"要求:3张,实售:3张");
+        EXPECT_TRUE(desk->changeDueLine->text().startsWith(u"应找回:"));
+        EXPECT_TRUE(desk->printLine->text().contains(u"本功能模块尚未安装"));
+        EXPECT_EQ(desk->ticketGrid->model()->rowCount(), 3);
+        EXPECT_FALSE(desk->sellButton->isEnabled());
+        EXPECT_EQ(QApplication::focusWidget(), desk->continueButton);
+        const QList<int> seats = soldSeats(main.server(), *trip);
+        ASSERT_EQ(seats.size(), 3);
+        EXPECT_EQ(seatsPainted(*desk, SeatState::Sold), seats);
+        QFile printJob(desk->saleDesk().printJobPath());
+        ASSERT_TRUE(printJob.open(QIODevice::ReadOnly));
+        EXPECT_EQ(printJob.readAll().count("\r\n"), 3);
+
+        press('z');
+        EXPECT_EQ(desk->runningTotalEdit->text(), u"0.00");
+
+        // N sets the trip up again; D asks for a seat number and sells that seat after a question.
+        press('n');
+        ASSERT_TRUE(focusOn(desk->fullCountSpin));
+        ASSERT_TRUE(desk->sellButton->isEnabled());
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<SeatNumberDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), u"指定座号   售票");
+            QTest::keyClicks(dialog->seatEdit, QStringLiteral("10"));
+            QTest::keyClick(dialog->seatEdit, Qt::Key_Return);
+        });
+        press('d');
+        EXPECT_EQ(sellerPrompter.questions.value(0), u"你要指定购买“10[      ]”的票吗?");
+        EXPECT_EQ(desk->resultLine->text(), u"要求:1张,实售:1张");
+        EXPECT_TRUE(seatsPainted(*desk, SeatState::Sold).contains(10));
+        sold = true;
+    });
+    entry->trigger();
+    ASSERT_TRUE(sold) << sellerPrompter.informations.join(u'\n').toStdString()
+                      << sellerPrompter.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(sellerPrompter.errors.isEmpty()) << sellerPrompter.errors.join(u'\n').toStdString();
+    EXPECT_EQ(main.session().module.name, u"No");
+
+    ASSERT_TRUE(trip.has_value());
+    const QList<int> seats = soldSeats(main.server(), *trip);
+    EXPECT_TRUE(WaitUntil([&] { return seatsPainted(watcher, SeatState::Sold) == seats; }, kPollWaitMs));
+    EXPECT_TRUE(watcherPrompter.errors.isEmpty()) << watcherPrompter.errors.join(u'\n').toStdString();
+}
+
+// A seller without a shift may look: selling says why not, and the actions still to come say they
+// are not installed.
+TEST_F(SaleDeskWindowTest, WithoutAShiftSellingIsRefusedAndLaterActionsAreNotInstalled) {
+    RecordingPrompter prompter;
+    const std::unique_ptr<DeskWindow> station = workstation(QStringLiteral("1002"), prompter);
+    const SystemClock clock;
+    SaleDeskWindow desk(*station->window, QString(), clock);
+    ASSERT_TRUE(desk.openDesk());
+    desk.show();
+    chooseTripToGuangzhou(desk);
+    desk.sellButton->click();
+    EXPECT_EQ(prompter.informations.value(0), u"只有进行了售票登记，才可以售票！");
+    prompter.informations.clear();
+    press('t');
+    EXPECT_EQ(prompter.errors, QStringList{u"对不起，你无退票权限！"_qs});
+    press('p');
+    desk.voidTicketsButton->click();
+    EXPECT_EQ(prompter.informations, QStringList(2, u"本功能模块尚未安装"_qs));
+    EXPECT_TRUE(seatsPainted(desk, SeatState::Sold).isEmpty());
+}
+
+}  // namespace
