@@ -132,8 +132,9 @@ SaleDeskWindow::SaleDeskWindow(DeskContext& desk, const QString& shiftNumber, co
                                QWidget* parent)
     : QDialog(parent),
       context_(desk),
-      desk_(desk.server(), desk.session(), desk.systemParameters(), clock, desk.prompter(),
-            desk.programFolder(), shiftNumber) {
+      server_(desk.session()),
+      desk_(server_, desk.session(), desk.systemParameters(), clock, desk.prompter(), desk.programFolder(),
+            shiftNumber) {
     setObjectName(QStringLiteral("saleDeskWindow"));
     setWindowTitle(SaleDeskCaption(shiftNumber));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
@@ -432,7 +433,7 @@ bool SaleDeskWindow::openDesk() {
         opening = desk_.open();
         fillStops();
     } catch (const ServerError& error) {
-        context_.prompter().serverError(error);
+        reportServerError(error);
         return false;
     }
     setWindowTitle(opening.caption);
@@ -554,13 +555,25 @@ void SaleDeskWindow::showTravelDate(const TravelDate& travel) {
     calendarLabel->setText(travel.calendarLabel);
 }
 
+// A lost server is left for the next one at once: the seller's next try goes there.
+void SaleDeskWindow::reportServerError(const ServerError& error) {
+    context_.prompter().serverError(error);
+    if (!error.isConnectionFailure())
+        return;
+    try {
+        context_.switchServer();
+    } catch (const ServerError&) {
+        // Nobody answered on the next registration either; the message poll keeps trying.
+    }
+}
+
 void SaleDeskWindow::enterStop() {
     ClientDataSet& stops = context_.datasets().fares;
     try {
         if (!stops.isActive())
             fillStops();
     } catch (const ServerError& error) {
-        context_.prompter().serverError(error);
+        reportServerError(error);
     }
     tripCodeEdit->clear();
     travelDateChosen(travelDateEdit->date());
@@ -590,7 +603,7 @@ void SaleDeskWindow::enterTrip() {
         listing = desk_.listTrips(stops.text(QStringLiteral("站点编号")),
                                   stops.text(QStringLiteral("站点名称")), tripFilter());
     } catch (const ServerError& error) {
-        context_.prompter().serverError(error);
+        reportServerError(error);
         travelDateEdit->setFocus();
         return;
     }
@@ -614,7 +627,7 @@ void SaleDeskWindow::enterFullCount() {
     hintStrip->setText(kFullCountHint);
     const TripSetUp setUp = desk_.setUpTrip();
     if (setUp.failure)
-        context_.prompter().serverError(*setUp.failure);
+        reportServerError(*setUp.failure);
     else if (!setUp.message.isEmpty())
         context_.prompter().information(setUp.message);
     seatMap->paint(desk_.seatMap());
@@ -826,7 +839,7 @@ void SaleDeskWindow::chooseSeatToSell() {
 
 void SaleDeskWindow::showSaleResult(const SaleResult& result) {
     if (result.failure)
-        context_.prompter().serverError(*result.failure);
+        reportServerError(*result.failure);
     if (!result.message.isEmpty())
         context_.prompter().information(result.message);
     seatMap->paint(desk_.seatMap());

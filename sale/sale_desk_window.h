@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "sale/sale_desk.h"
+#include "shell/session_server.h"
 
 class DataSetModel;
 class DeskContext;
@@ -132,7 +133,10 @@ class SaleDeskWindow : public QDialog {
     void setSaleButtons(bool enabled);
     TripFilter tripFilter() const;
 
+    void reportServerError(const ServerError& error);
+
     DeskContext& context_;
+    SessionServer server_;  // the desk's door follows a fail-over to the next server
     SaleDesk desk_;
     std::unique_ptr<DataSetModel> tripModel_;
     std::unique_ptr<DataSetModel> ticketModel_;

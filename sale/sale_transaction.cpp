@@ -133,7 +133,11 @@ SaleResult SaleTransaction::sell(const SaleTrip& trip, const TripFares& fares, c
         }
     } catch (const ServerError& error) {
         result.failure = error;
-        keepWhatStands(trip, batch);
+        // A server that answered wrote nothing of a failed sale; only a lost answer leaves doubt.
+        if (error.isConnectionFailure())
+            keepWhatStands(trip, batch);
+        else
+            batch.discard();
     }
     sendSaleOrder(trip, batch);
     record(trip, fares, batch, result);
@@ -310,8 +314,8 @@ void SaleTransaction::record(const SaleTrip& trip, const TripFares& fares, const
     pending_.save();
 }
 
-// After a failure the sale's rows may stand all the same: the unlock that committed them, or the
-// server's sale, may have lost only its answer. The desk keeps exactly the rows the server has, so
+// After a lost answer the sale's rows may stand all the same: the unlock that committed them, or
+// the server's sale, may have lost only its answer. The desk keeps exactly the rows the server has, so
 // each ticket that exists is printed and settled and no other; when the server cannot be asked,
 // none is kept. The rows are the seller's of this trip and moment.
 void SaleTransaction::keepWhatStands(const SaleTrip& trip, Batch& batch) {
