@@ -592,6 +592,7 @@ void SaleDeskWindow::enterTrip() {
         fullCountSpin->setValue(1);
         halfCountSpin->setValue(0);
     }
+    countsChanged();
     hintStrip->setText(kTripHint);
     ClientDataSet& stops = context_.datasets().fares;
     if (stops.isEmpty()) {
