@@ -592,7 +592,7 @@ void SaleDeskWindow::enterTrip() {
         fullCountSpin->setValue(1);
         halfCountSpin->setValue(0);
     }
-    countsChanged();
+    subtotalEdit->setText(TwoDecimals(desk_.subtotal({1, 0})));
     hintStrip->setText(kTripHint);
     ClientDataSet& stops = context_.datasets().fares;
     if (stops.isEmpty()) {
