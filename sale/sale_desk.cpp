@@ -12,7 +12,6 @@ namespace {
 const QString kNoShift = QStringLiteral("只有进行了售票登记，才可以售票！");
 const QString kTooLittleReceived = QStringLiteral("收到的购票款不能小于“总计票款”！");
 const QString kNoSaleRight = QStringLiteral("对不起，你无售票权限，或没有进行售票登记！");
-const QString kNoTrip = QStringLiteral("请先选定车次！");
 
 SaleResult refused(const QString& message) {
     SaleResult result;
@@ -134,7 +133,7 @@ std::optional<QString> SaleDesk::saleRefusal() const {
     if (!session_.module.rights.canAdd)
         return kNoSaleRight;
     if (!sellable_)
-        return kNoTrip;
+        return kChooseTripFirst;
     return std::nullopt;
 }
 
@@ -170,7 +169,7 @@ SaleResult SaleDesk::sellSeat(int seat, const SaleRequest& request) {
 
 SaleResult SaleDesk::sell(const SaleRequest& request) {
     if (!trip_ || !fares_)
-        return refused(kNoTrip);
+        return refused(kChooseTripFirst);
     SaleResult result = transaction_.sell(*trip_, *fares_, request);
     runningTotal_ += result.amount;
     return result;

@@ -41,6 +41,9 @@ struct TripSetUp {
     std::optional<ServerError> failure;
 };
 
+// Said when a sale is asked for before a trip is set up, or again before the next one is.
+inline const QString kChooseTripFirst = QStringLiteral("请先选定车次！");
+
 // The sale desk without its window: the travel date, the trip list of a destination, the chosen
 // trip with its seat map and fares, the counts, and the sales with what they leave behind. The
 // window reads its controls, calls one of these and shows what comes back. A call that reaches the

@@ -592,6 +592,7 @@ void SaleDeskWindow::enterTrip() {
         fullCountSpin->setValue(1);
         halfCountSpin->setValue(0);
     }
+    subtotalEdit->setText(TwoDecimals(desk_.subtotal({1, 0})));
     hintStrip->setText(kTripHint);
     ClientDataSet& stops = context_.datasets().fares;
     if (stops.isEmpty()) {
@@ -823,7 +824,13 @@ void SaleDeskWindow::sellByCount() {
     showSaleResult(desk_.sellByCount(request()));
 }
 
+// After a sale the seller goes on with "继续" before the next one: a stray double click on the map
+// does not sell again.
 void SaleDeskWindow::sellSeat(int seat) {
+    if (desk_.shift().isOpen() && !sellButton->isEnabled()) {
+        context_.prompter().information(kChooseTripFirst);
+        return;
+    }
     showSaleResult(desk_.sellSeat(seat, request()));
     continueButton->setFocus(Qt::TabFocusReason);
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "server_access/server_error.h"
 
@@ -17,17 +18,35 @@ void Prompter::serverError(const ServerError& error, const QString& context) {
     this->error(context + error.message());
 }
 
+namespace {
+
+void tell(QMessageBox::Icon icon, const QString& title, const QString& text) {
+    QMessageBox box(icon, title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    box.setDefaultButton(box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole));
+    box.exec();
+}
+
+}  // namespace
+
 void MessageBoxPrompter::error(const QString& text) {
-    QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("错误"), text);
+    tell(QMessageBox::Critical, QStringLiteral("错误"), text);
 }
 
 void MessageBoxPrompter::information(const QString& text) {
-    QMessageBox::information(QApplication::activeWindow(), QStringLiteral("提示"), text);
+    tell(QMessageBox::Information, QStringLiteral("提示"), text);
 }
 
+// The answer buttons speak the desk's language; Y and N answer from the keyboard. No is the
+// default, so a stray Enter never deletes or sells.
 bool MessageBoxPrompter::question(const QString& text) {
-    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("确认"), text,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("确认"), text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 Prompter& AppPrompter() {

@@ -183,6 +183,11 @@ TEST_F(SaleDeskWindowTest, AWholeSaleFromTheKeyboardAndAnotherDeskSeesTheSeatsSo
         press('z');
         EXPECT_EQ(desk->runningTotalEdit->text(), u"0.00");
 
+        // A double click on the map before "继续" does not sell again.
+        emit desk->seatMap->seatDoubleClicked(20);
+        EXPECT_EQ(sellerPrompter.informations.value(0), u"请先选定车次！");
+        EXPECT_EQ(soldSeats(main.server(), *trip), seats);
+
         // N sets the trip up again; D asks for a seat number and sells that seat after a question.
         press('n');
         ASSERT_TRUE(focusOn(desk->fullCountSpin));
