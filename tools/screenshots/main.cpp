@@ -10,6 +10,7 @@
 #include "tests/support/server_fixture.h"
 #include "tools/screenshots/camera.h"
 #include "tools/screenshots/desk_pictures.h"
+#include "tools/screenshots/form_print_pictures.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -43,6 +44,7 @@ int main(int argc, char* argv[]) {
     TakeSellerPictures(server, camera);
     TakeAdministratorPictures(server, camera);
     TakeSaleDeskPictures(server, camera);
+    TakeFormPrintPictures(camera);
     for (const QString& failure : camera.failures())
         QTextStream(stderr) << failure << Qt::endl;
     return camera.failures().isEmpty() ? 0 : 1;
