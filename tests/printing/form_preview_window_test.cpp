@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QPrintDialog>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include "tests/printing/fake_print_services.h"
@@ -143,6 +146,23 @@ TEST_F(FormPreviewTest, PrintButtonPrintsAndCloses) {
     ASSERT_TRUE(window.printOutcome().has_value());
     EXPECT_TRUE(window.printOutcome()->ok()) << window.printOutcome()->error.toStdString();
     EXPECT_TRUE(QFile::exists(pdf));
+}
+
+TEST_F(FormPreviewTest, AcceptedPrinterSetUpTurnsThePaperToDefault) {
+    FormPreviewWindow window(printer);
+    bool dialogSeen = false;
+    QTimer::singleShot(0, &window, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        dialogSeen = dialog != nullptr;
+        if (dialog != nullptr)
+            dialog->accept();
+    });
+    window.printerSetUpButton()->click();
+    ASSERT_TRUE(dialogSeen);
+    EXPECT_EQ(printer.paperSize(), PaperSize::Default);
+    EXPECT_EQ(window.paperList()->currentText(), QStringLiteral("Default"));
+    EXPECT_FALSE(window.paperWidthField()->isEnabled());
+    EXPECT_EQ(window.pagePictures().first().size(), printer.pagePictureSize());
 }
 
 TEST_F(FormPreviewTest, AFixedPreviewHasNoTitleBar) {
