@@ -221,7 +221,7 @@ void FormWalker::printGrid(QTableView& grid, const QRect& paper) {
     const int width = columns.empty() ? 0 : columns.back().left + columns.back().width;
     if (!header.isHidden()) {
         std::vector<QFont> fonts;
-        int height = QFontMetrics(header.font()).height();
+        int height = columns.empty() ? QFontMetrics(header.font()).height() : 0;
         for (const GridColumn& column : columns) {
             const QVariant font = model.headerData(column.section, Qt::Horizontal, Qt::FontRole);
             fonts.push_back(font.isValid() ? font.value<QFont>() : header.font());

@@ -44,13 +44,14 @@ class FormWalker {
     int pageCount() const { return page_; }
 
   private:
-    // A rectangle in screen pixels relative to the root's top left.
+    // `origin` is the widget's top left and `area` its bounds, in screen pixels from the root's
+    // top left; `paper` is a rectangle already moved onto the paper.
     void walkChildren(QWidget& parent, QPoint origin);
     void printWidget(QWidget& widget, QPoint origin);
-    void printLabel(const QLabel& label, const QRect& place);
-    void printText(const QWidget& widget, const QString& text, const QRect& place, int flags);
-    void printShape(const DocumentShape& shape, const QRect& place);
-    void printGrid(QTableView& grid, const QRect& place);
+    void printLabel(const QLabel& label, const QRect& area);
+    void printText(const QWidget& widget, const QString& text, const QRect& area, int flags);
+    void printShape(const DocumentShape& shape, const QRect& area);
+    void printGrid(QTableView& grid, const QRect& paper);
 
     // Moves a rectangle of the root's layout to the paper (margins and the growth of grids so
     // far) in screen pixels.

@@ -129,7 +129,7 @@ TEST_F(FormPreviewTest, EditsRenderAgainOnlyWhenTheTimerRunsOut) {
     EXPECT_FALSE(window.renderPending());
     const QImage first = window.pagePictures().first();
     EXPECT_EQ(first.height(), 756);  // 200 mm
-    const QList<int> lines = HorizontalLines(first, 52, 50 + DocumentPanel::kGridWidth - 2);
+    const QList<int> lines = Lines(first, Qt::Horizontal, 52, 50 + DocumentPanel::kGridWidth - 2);
     EXPECT_FALSE(lines.isEmpty()) << "the grid starts at the new left margin";
     EXPECT_LT(window.pageViews().size(), before.size());
 }

@@ -27,7 +27,7 @@ class FormPrinterTest : public testing::Test {
     // Row lines of the grid on one page.
     QList<int> gridLines(const QImage& page) const {
         const int left = printer.margins().left();
-        return HorizontalLines(page, left + 2, left + DocumentPanel::kGridWidth - 2);
+        return Lines(page, Qt::Horizontal, left + 2, left + DocumentPanel::kGridWidth - 2);
     }
 
     FakePrinterSystem printers;
@@ -91,6 +91,48 @@ TEST_F(FormPrinterTest, WithoutExpansionAGridPrintsTheRowsItShows) {
     const int top = printer.margins().top() + document.total.y();
     const QRect total = InkBounds(pages.first(), QRect(0, top, 680, document.total.height()));
     EXPECT_FALSE(total.isEmpty());
+}
+
+TEST_F(FormPrinterTest, GridsFollowTheirColumnsAndLineStyle) {
+    // Columns of 100, 150 (hidden) and 60 pixels, the last moved to the front.
+    DocumentPanel small(5);
+    small.grid.setColumnWidth(0, 100);
+    small.grid.setColumnWidth(2, 60);
+    small.grid.hideColumn(1);
+    small.grid.horizontalHeader()->moveSection(2, 0);
+    printer.setControl(&small.panel);
+    printer.setMargins(QMargins(0, 0, 0, 0));
+    const int titleHeight = small.grid.horizontalHeader()->fontMetrics().height() + 4;
+    const int top = DocumentPanel::kGridTop;
+
+    struct Case {
+        bool showGrid;
+        int rowHeight;
+        QList<int> rows;     // where lines run across the grid
+        QList<int> columns;  // where lines run down the whole grid
+    };
+    const int lined = small.grid.fontMetrics().height() + 4;
+    const int plain = small.grid.fontMetrics().height() + 3;
+    const Case cases[] = {
+        {true,
+         lined,
+         {top, top + titleHeight, top + titleHeight + lined, top + titleHeight + 5 * lined},
+         {0, 60, 160}},
+        {false, plain, {top, top + titleHeight, top + titleHeight + 5 * plain}, {0, 160}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.showGrid ? "row and column lines" : "no lines");
+        small.grid.setShowGrid(c.showGrid);
+        const QImage page = printer.pagePictures().first();
+        const QList<int> rows = Lines(page, Qt::Horizontal, 2, 158);
+        const int end = top + titleHeight + 5 * c.rowHeight;
+        EXPECT_EQ(Lines(page, Qt::Vertical, top + 1, end - 1), c.columns);
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_EQ(rows.last(), end) << "the last row closes the grid";
+        for (int line : c.rows)
+            EXPECT_TRUE(rows.contains(line)) << line;
+        EXPECT_EQ(rows.size(), c.showGrid ? 2 + 5 : 3);
+    }
 }
 
 TEST_F(FormPrinterTest, LabelsKeepTheirAlignment) {

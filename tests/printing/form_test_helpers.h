@@ -50,20 +50,22 @@ inline int Grey(QRgb pixel) {
     return qGray(pixel);
 }
 
-// The rows of `picture` crossed by a line from `left` to `right`: rows where nearly every pixel
-// has ink, runs of such rows merged into their middle row.
-inline QList<int> HorizontalLines(const QImage& picture, int left, int right) {
+// The lines drawn across `picture` from `from` to `to`: for Horizontal the rows, for Vertical the
+// columns, where nearly every pixel between the two has ink; runs of them merged into their middle.
+inline QList<int> Lines(const QImage& picture, Qt::Orientation orientation, int from, int to) {
+    const bool across = orientation == Qt::Horizontal;
+    const int count = across ? picture.height() : picture.width();
     QList<int> lines;
     int runStart = -1;
-    for (int y = 0; y <= picture.height(); ++y) {
+    for (int at = 0; at <= count; ++at) {
         int inked = 0;
-        for (int x = left; y < picture.height() && x < right; ++x)
-            inked += Grey(picture.pixel(x, y)) < 200 ? 1 : 0;
-        const bool line = y < picture.height() && inked * 10 >= (right - left) * 9;
+        for (int along = from; at < count && along < to; ++along)
+            inked += Grey(across ? picture.pixel(along, at) : picture.pixel(at, along)) < 200 ? 1 : 0;
+        const bool line = at < count && inked * 10 >= (to - from) * 9;
         if (line && runStart < 0)
-            runStart = y;
+            runStart = at;
         if (!line && runStart >= 0) {
-            lines.append((runStart + y - 1) / 2);
+            lines.append((runStart + at - 1) / 2);
             runStart = -1;
         }
     }
