@@ -57,6 +57,7 @@ class PrintKitDesignWindow : public QDialog {
     QPushButton* pinTestButton() const { return pinTestButton_; }
     QLineEdit* ticketLine() const { return ticketLine_; }
     QLineEdit* marginEdit() const { return marginEdit_; }
+    QComboBox* modeBox() const { return modeBox_; }
     QLineEdit* xEdit() const { return xEdit_; }
     QLineEdit* yEdit() const { return yEdit_; }
     QLineEdit* expressionEdit() const { return expressionEdit_; }
