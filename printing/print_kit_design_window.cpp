@@ -60,7 +60,7 @@ QString ticketLineText(const QStringList& fields) {
 PrintKitDesignWindow::PrintKitDesignWindow(PrintKit& kit, QWidget* parent) : QDialog(parent), kit_(kit) {
     setWindowTitle(kit_.title());
     setModal(true);
-    resize(980, 680);
+    setMinimumSize(960, 640);
 
     auto* middle = new QHBoxLayout;
     auto* left = new QVBoxLayout;
@@ -578,10 +578,13 @@ void PrintKitDesignWindow::printTickets() {
         tell(result.problem);
     else
         statusLabel_->setText(QStringLiteral("已打印 %1 张").arg(result.pagesPrinted));
+    // The run may have switched a driver mode without a printer to direct printing.
     QString problem;
+    if (const KitLayout* printed = kit_.layout(problem))
+        layout_.settings = printed->settings;
+    fillSettings();
     const std::optional<QStringList> lines = ReadTicketLines(kit_.dataPath(), problem);
     showTicket(lines && !lines->isEmpty() ? TicketRecordFields(lines->first()) : ticket_);
-    fillSettings();
 }
 
 void PrintKitDesignWindow::chooseDataFileFromDialog() {

@@ -161,6 +161,10 @@ TEST_F(PrintKitDesignWindowTest, TestPrintAndPinTestFollowTheMode) {
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], u"注意：只有选“直接打印”方式，才可使用此功能。");
     EXPECT_TRUE(engine.rawBuffer().isEmpty());
+    // Without a printer named, the driver mode prints directly, and the window shows so.
+    window->printButton()->click();
+    EXPECT_EQ(window->modeBox()->currentIndex(), 0);
+    EXPECT_FALSE(engine.rawBuffer().isEmpty());
 
     // Another data file lasts until the window closes; closing lets go of the unsaved layout.
     const QString other = folder.filePath(QStringLiteral("other.TXT"));
@@ -171,10 +175,14 @@ TEST_F(PrintKitDesignWindowTest, TestPrintAndPinTestFollowTheMode) {
     window->chooseDataFile(other);
     EXPECT_EQ(kit.dataPath(), other);
     EXPECT_EQ(window->ticketLine()->text(), u"1|2|3|");
+    window->addItemActions()[0]->trigger();  // saved at once
+    window->marginEdit()->setText(QStringLiteral("55"));
+    emit window->marginEdit()->editingFinished();
     window->close();
     EXPECT_EQ(kit.dataPath(), folder.filePath(QStringLiteral("Printer.TXT")));
     QString problem;
-    EXPECT_EQ(kit.layout(problem)->settings.mode, 0);
+    EXPECT_EQ(kit.layout(problem)->items.size(), kit.shippedLayout().items.size() + 1);
+    EXPECT_EQ(kit.layout(problem)->settings.leftMargin, 100);
 }
 
 }  // namespace
