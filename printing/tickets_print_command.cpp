@@ -1,8 +1,10 @@
 #include "printing/tickets_print_command.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QSettings>
 #include <memory>
 #include <optional>
@@ -10,8 +12,12 @@
 
 #include "printing/barcode_drawing.h"
 #include "printing/escp.h"
+#include "printing/kit_page.h"
 #include "printing/page_item.h"
 #include "printing/print_engine.h"
+#include "printing/print_kit.h"
+#include "printing/print_kit_design_window.h"
+#include "printing/ticket_record.h"
 
 namespace {
 
@@ -28,12 +34,25 @@ const QString kUsage = QStringLiteral(
     "       BAR x y module height type data | BOX x1 y1 x2 y2 | ELL x1 y1 x2 y2\n"
     "positions and page size in tenths of a millimetre; bar-code types 1 Code 39, 2 Interleaved 2 of 5,\n"
     "3 Code 128 C, 4 Codabar, 5 EAN-13, 6 EAN-8, 7 UPC-A\n"
+    "       tickets-print kit (--ticket | --insurance) [--data-dir DIR] [--data FILE] [--settings FILE]\n"
+    "           [--png FILE]\n"
+    "       tickets-print design-ticket [--data-dir DIR] [--screenshot FILE]\n"
+    "       tickets-print design-insurance [--data-dir DIR] [--screenshot FILE]\n"
     "--printer and --port send the page as 24-pin ESC/P; --pdf prints it through the driver path;\n"
-    "ports map to device files with PrinterPorts/LPT1 ... in the workstation settings (or --settings)\n");
+    "ports map to device files with PrinterPorts/LPT1 ... in the workstation settings (or --settings)\n"
+    "kit prints every ticket of the print job file (Printer.TXT of the data folder, or --data) with the\n"
+    "workstation's ticket or insurance layout; with --png it draws the first ticket into a picture instead\n"
+    "design-ticket and design-insurance open the layout's design window (--screenshot: save a picture\n"
+    "of it instead)\n");
 
 // The workstation settings file of the client, where the port devices are mapped.
 QString workstationSettingsFile() {
     return QDir::homePath() + QStringLiteral("/.config/Nuvex/Tickets.conf");
+}
+
+// The workstation's own folder, where the layouts and the print job file are.
+QString workstationDataFolder() {
+    return QDir::homePath() + QStringLiteral("/.local/share/Nuvex/Tickets");
 }
 
 // The port devices as a settings file maps them, read when a port is opened.
@@ -52,11 +71,14 @@ const QStringList kPageOutputs{QStringLiteral("png"),       QStringLiteral("escp
 class Invocation {
   public:
     explicit Invocation(QTextStream& errors) : errors_(errors) {
-        for (const char* name : {"type", "data", "module", "height", "png", "width", "font", "item", "escp24",
-                                 "escp9fine", "escp9fast", "pdf", "printer", "port", "settings"}) {
+        for (const char* name :
+             {"type", "data", "module", "height", "png", "width", "font", "item", "escp24", "escp9fine",
+              "escp9fast", "pdf", "printer", "port", "settings", "data-dir", "screenshot"}) {
             parser_.addOption(
                 QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
         }
+        for (const char* name : {"ticket", "insurance"})
+            parser_.addOption(QCommandLineOption(QString::fromLatin1(name)));
         parser_.addPositionalArgument(QStringLiteral("command"), QString());
     }
 
@@ -68,6 +90,12 @@ class Invocation {
             return barcode();
         if (commands == QStringList{QStringLiteral("page")})
             return page();
+        if (commands == QStringList{QStringLiteral("kit")})
+            return kit();
+        if (commands == QStringList{QStringLiteral("design-ticket")})
+            return design(KitKind::Ticket);
+        if (commands == QStringList{QStringLiteral("design-insurance")})
+            return design(KitKind::Insurance);
         return bad(commands.isEmpty() ? QStringLiteral("no command given")
                                       : QStringLiteral("unknown command \"%1\"").arg(commands.join(u' ')));
     }
@@ -183,6 +211,69 @@ class Invocation {
         if (*output == u"printer" || *output == u"port")
             return printRaw(engine, *output, target, outputFailed);
         return writeEscp(engine.pageImage(), *output, target);
+    }
+
+    QString dataFolder() const {
+        return parser_.isSet(QStringLiteral("data-dir")) ? parser_.value(QStringLiteral("data-dir"))
+                                                         : workstationDataFolder();
+    }
+
+    int kit() {
+        const bool ticket = parser_.isSet(QStringLiteral("ticket"));
+        if (ticket == parser_.isSet(QStringLiteral("insurance")))
+            return bad(QStringLiteral("give one of --ticket and --insurance"));
+        PrintEngineServices services;
+        services.portDevices = portDevicesIn(parser_.isSet(QStringLiteral("settings"))
+                                                 ? parser_.value(QStringLiteral("settings"))
+                                                 : workstationSettingsFile());
+        bool outputFailed = false;
+        PrintEngine engine(
+            [this, &outputFailed](const QString& text) {
+                outputFailed = true;
+                errors_ << "tickets-print: " << text << "\n";
+            },
+            std::move(services));
+        PrintKit kit(ticket ? KitKind::Ticket : KitKind::Insurance, engine, dataFolder());
+        if (parser_.isSet(QStringLiteral("data")))
+            kit.setDataPath(parser_.value(QStringLiteral("data")));
+        if (parser_.isSet(QStringLiteral("png")))
+            return drawFirstTicket(kit, parser_.value(QStringLiteral("png")));
+        const PrintRunResult result = kit.printBatch();
+        engine.flushRaw();
+        if (!result.printed())
+            return failed(result.problem);
+        errors_ << "tickets-print: " << result.pagesPrinted << " page(s) printed\n";
+        return outputFailed ? kOutputFailed : kDone;
+    }
+
+    // The first ticket of the data file drawn at full size in black, as the driver would print it.
+    int drawFirstTicket(PrintKit& kit, const QString& png) {
+        QString problem;
+        const std::optional<QStringList> lines = ReadTicketLines(kit.dataPath(), problem);
+        if (!lines)
+            return failed(problem);
+        if (lines->isEmpty())
+            return failed(QStringLiteral("%1 holds no ticket").arg(kit.dataPath()));
+        if (!kit.layout(problem))
+            return failed(problem);
+        kit.composePage(TicketRecordFields(lines->first()), kPrintScale, kBlackColour);
+        return savePng(kit.engine().pageImage(), png);
+    }
+
+    int design(KitKind kind) {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return failed(QStringLiteral("the design window needs a widget application"));
+        PrintEngine engine(
+            [](const QString& text) { QMessageBox::warning(nullptr, QStringLiteral("打印"), text); });
+        PrintKit kit(kind, engine, dataFolder());
+        PrintKitDesignWindow window(kit);
+        if (!parser_.isSet(QStringLiteral("screenshot"))) {
+            window.exec();
+            return kDone;
+        }
+        window.show();
+        QApplication::processEvents();
+        return savePng(window.grab().toImage(), parser_.value(QStringLiteral("screenshot")));
     }
 
     int printPdf(PrintEngine& engine, const QString& file, int width, int height, const bool& outputFailed) {

@@ -2,33 +2,12 @@
 // would read a printed ticket.
 #include <gtest/gtest.h>
 
-#include <QPainter>
-#include <QProcess>
-#include <QTemporaryDir>
-
 #include "printing/barcode_drawing.h"
 #include "printing/page_image.h"
+#include "tests/printing/zbar_reader.h"
 #include "tests/support/qt_print.h"
 
 namespace {
-
-// White paper around the symbol, as on a ticket; the symbologies without quiet zones need it.
-constexpr int kPaperMargin = 40;
-
-QString decodeWithZbar(const QImage& symbol) {
-    QImage paper(symbol.width() + 2 * kPaperMargin, symbol.height() + 2 * kPaperMargin, QImage::Format_RGB32);
-    paper.fill(kPaperColour);
-    QPainter(&paper).drawImage(kPaperMargin, kPaperMargin, symbol);
-    QTemporaryDir folder;
-    const QString png = folder.filePath(QStringLiteral("symbol.png"));
-    if (!paper.save(png))
-        return QStringLiteral("<cannot write %1>").arg(png);
-    QProcess zbar;
-    zbar.start(QStringLiteral(ZBARIMG_PROGRAM), {QStringLiteral("--raw"), QStringLiteral("-q"), png});
-    if (!zbar.waitForFinished(30000))
-        return QStringLiteral("<zbarimg did not run: %1>").arg(zbar.errorString());
-    return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
-}
 
 struct DecodeCase {
     Symbology symbology;
@@ -41,7 +20,7 @@ class DecodeWithZbar : public testing::TestWithParam<DecodeCase> {};
 TEST_P(DecodeWithZbar, ReadsBackWhatWasEncoded) {
     const DecodeCase& c = GetParam();
     const QImage symbol = RenderBarcode(c.symbology, QString::fromUtf16(c.text), 60, 2, kBlackColour);
-    EXPECT_EQ(decodeWithZbar(symbol), QString::fromUtf16(c.decoded));
+    EXPECT_EQ(ReadBarcodeWithZbar(symbol), QString::fromUtf16(c.decoded));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,10 +46,11 @@ TEST(DecodeWithZbar, EveryCode128ValueAndEveryEanParityReadsBack) {
     QString allPairs;
     for (int value = 0; value < 100; ++value)
         allPairs += QString::number(value).rightJustified(2, u'0');
-    EXPECT_EQ(decodeWithZbar(RenderBarcode(Symbology::Code128C, allPairs, 60, 2, kBlackColour)), allPairs);
+    EXPECT_EQ(ReadBarcodeWithZbar(RenderBarcode(Symbology::Code128C, allPairs, 60, 2, kBlackColour)),
+              allPairs);
     for (int first = 0; first <= 9; ++first) {
         const QString text = QString::number(first) + QStringLiteral("98765432109");
-        EXPECT_EQ(decodeWithZbar(RenderBarcode(Symbology::Ean13, text, 60, 2, kBlackColour)),
+        EXPECT_EQ(ReadBarcodeWithZbar(RenderBarcode(Symbology::Ean13, text, 60, 2, kBlackColour)),
                   EncodedText(Symbology::Ean13, text))
             << first;
     }

@@ -7,10 +7,13 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "common/gbk.h"
+#include "printing/cups_printer_system.h"
 #include "printing/escp.h"
 #include "printing/page_image.h"
 #include "printing/page_item.h"
 #include "printing/print_engine.h"
+#include "printing/ticket_record.h"
 #include "tests/printing/fake_print_services.h"
 #include "tests/support/qt_print.h"
 
@@ -129,6 +132,37 @@ TEST(TicketsPrint, BadArgumentsSayWhatIsWrong) {
         EXPECT_EQ(run.status, 2) << arguments.join(u' ').toStdString();
         EXPECT_TRUE(run.errors.contains(QString::fromUtf8(message))) << run.errors.toStdString();
     }
+}
+
+TEST(TicketsPrint, KitPrintsTheWorkstationsPrintJobThroughItsLayout) {
+    if (!SystemPrinters().printers().isEmpty())
+        GTEST_SKIP() << "this machine has printers installed; the kit would print on the first of them";
+    QTemporaryDir folder;
+    const QString ini = folder.filePath(QStringLiteral("Tickets.conf"));
+    const QString device = folder.filePath(QStringLiteral("lp0"));
+    QSettings(ini, QSettings::IniFormat)
+        .setValue(OutputTargets::portSettingKey(QStringLiteral("LPT1")), device);
+    QFile job(folder.filePath(QStringLiteral("Printer.TXT")));
+    ASSERT_TRUE(job.open(QIODevice::WriteOnly));
+    job.write(
+        encodeGbk(SampleTicketLine() + QStringLiteral("\r\n") + SampleTicketLine() + QStringLiteral("\r\n")));
+    job.close();
+
+    const ToolRun run = ticketsPrint({"kit", "--insurance", "--data-dir", folder.path(), "--settings", ini});
+    ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains(u"2 page(s) printed")) << run.errors.toStdString();
+    // The shipped layout feeds 100 tenths (ESC J 72) before and after each of the two slips.
+    EXPECT_EQ(fileBytes(device).count(QByteArray("\x1bJ\x48")), 4);
+
+    const QString png = folder.filePath(QStringLiteral("ticket.png"));
+    ASSERT_EQ(ticketsPrint({"kit", "--ticket", "--data-dir", folder.path(), "--png", png}).status, 0);
+    EXPECT_EQ(QImage(png).size(), QSize(850, 213));
+
+    const ToolRun broken = ticketsPrint({"kit", "--ticket", "--data-dir", folder.path(), "--data",
+                                         folder.filePath(QStringLiteral("missing.TXT"))});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_TRUE(broken.errors.contains(u"无法读取打印数据文件")) << broken.errors.toStdString();
+    EXPECT_EQ(ticketsPrint({"kit", "--data-dir", folder.path()}).status, 2);
 }
 
 TEST(TicketsPrint, UnwritableOutputFails) {
