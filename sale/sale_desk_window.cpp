@@ -22,14 +22,17 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/format_stamp.h"
 #include "sale/seat_map_panel.h"
 #include "sale/seat_menu.h"
 #include "sale/seat_number_dialog.h"
+#include "sale/ticket_printing.h"
 #include "server_access/dataset_model.h"
 #include "shell/desk_context.h"
+#include "shell/desk_printing.h"
 #include "shell/module_menu.h"
 #include "shell/prompter.h"
 #include "shell/session.h"
@@ -39,6 +42,8 @@
 namespace {
 
 constexpr int kResultShownMillis = 6000;
+// The tickets print just after the sale has been shown, so the desk answers first.
+constexpr int kPrintDelay = 10;
 constexpr int kMostTickets = SeatMap::kSeats;
 
 const QString kNoRefundRight = QStringLiteral("对不起，你无退票权限！");
@@ -855,9 +860,12 @@ void SaleDeskWindow::showSaleResult(const SaleResult& result) {
     resultLine->setText(result.resultLine);
     timeTakenLine->setText(result.timeTaken);
     changeDueLine->setText(result.changeDue);
-    printLine->setText(result.anyWritten()
-                           ? QStringLiteral("车票已写入打印文件，车票打印：") + kModuleNotInstalled
-                           : QString());
+    printLine->clear();
+    if (result.anyWritten()) {
+        const bool insuranceSlips =
+            context_.systemParameters().insuranceFee != Money() && request().insurance;
+        QTimer::singleShot(kPrintDelay, this, [this, insuranceSlips] { printTickets(insuranceSlips); });
+    }
     runningTotalEdit->setText(TwoDecimals(desk_.runningTotal()));
     resultPanel->show();
     resultTimer_.start();
@@ -866,6 +874,11 @@ void SaleDeskWindow::showSaleResult(const SaleResult& result) {
         context_.prompter().information(result.notice);
     if (result.anyWritten())
         continueButton->setFocus(Qt::TabFocusReason);
+}
+
+void SaleDeskWindow::printTickets(bool insuranceSlips) {
+    DeskPrinting& printing = context_.printing();
+    printLine->setText(PrintSaleTickets(printing.ticketKit(), printing.insuranceKit(), insuranceSlips));
 }
 
 void SaleDeskWindow::seatPressed(int seat) {

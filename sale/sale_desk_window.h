@@ -121,6 +121,7 @@ class SaleDeskWindow : public QDialog {
     void sellSeat(int seat);
     void chooseSeatToSell();
     void showSaleResult(const SaleResult& result);
+    void printTickets(bool insuranceSlips);
     void seatPressed(int seat);
     void showSeatMenu(int seat, const QPoint& position);
     void showTicketMenu(const QPoint& position);

@@ -5,6 +5,7 @@
 
 class AppServer;
 class ClientDataSet;
+class DeskPrinting;
 class Prompter;
 class QWidget;
 class StationDatasets;
@@ -28,6 +29,8 @@ class DeskContext {
     virtual QString programFolder() const = 0;
     // The window a module's dialogs belong to.
     virtual QWidget* dialogParent() = 0;
+    // The print kits and the shared form printer of this workstation.
+    virtual DeskPrinting& printing() = 0;
 
     // Tells every other workstation that a master table changed; this desk skips its own echo.
     virtual void broadcastRefresh(const QString& notice) = 0;

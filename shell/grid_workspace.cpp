@@ -16,6 +16,7 @@
 #include "server_access/server_error.h"
 #include "shell/desk_area.h"
 #include "shell/desk_context.h"
+#include "shell/desk_printing.h"
 #include "shell/grid_dialogs.h"
 #include "shell/grid_module.h"
 #include "shell/grid_search.h"
@@ -282,7 +283,7 @@ void GridWorkspace::runGenericAction(ToolAction action) {
             FilterDialog(module_->dataSet(), desk_.dialogParent()).exec();
             break;
         case ToolAction::Print:
-            desk_.prompter().information(QStringLiteral("打印模块尚未安装。"));
+            desk_.printing().previewForm(grid(), desk_.prompter(), desk_.dialogParent());
             break;
         case ToolAction::Add:
         case ToolAction::Chart:

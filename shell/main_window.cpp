@@ -17,6 +17,7 @@
 #include "server_access/server_error.h"
 #include "shell/change_password_dialog.h"
 #include "shell/desk_area.h"
+#include "shell/desk_printing.h"
 #include "shell/grid_module.h"
 #include "shell/grid_workspace.h"
 #include "shell/lock_screen_dialog.h"
@@ -41,6 +42,7 @@
 #include "shell/startup_sequence.h"
 #include "shell/status_panels.h"
 #include "shell/summary_notice.h"
+#include "shell/system_parameter_window.h"
 
 namespace {
 
@@ -76,6 +78,8 @@ MainWindow::MainWindow(Settings& settings, Machine& machine, Prompter& prompter,
       prompter_(prompter),
       programFolder_(programFolder),
       link_(std::make_unique<ServerLink>(session_, settings, machine)),
+      printing_(std::make_unique<DeskPrinting>(settings, programFolder,
+                                               [this](const QString& text) { reportPrintFailure(text); })),
       messages_(session_, *this) {
     setWindowTitle(kProductTitle);
     setObjectName(QStringLiteral("mainWindow"));
@@ -174,6 +178,8 @@ void MainWindow::connectMenuEntries() {
     onEntry(menu::SystemMenu, menu::Organisation, [this](QAction* entry) { openOrganisation(entry); });
     onEntry(menu::SystemMenu, menu::OperatorRights,
             [this](QAction* entry) { openRightsAdministration(entry); });
+    addCounterModuleEntry(menu::SystemMenu, menu::Parameters,
+                          [this] { SystemParameterWindow(*printing_, this).exec(); });
     onEntry(menu::SystemMenu, menu::Autorun, [this](QAction* entry) { toggleAutorun(entry->isChecked()); });
     autorunEntry_ = menuAction(menu::SystemMenu, menu::Autorun);
     autorunEntry_->setCheckable(true);
@@ -388,6 +394,12 @@ void MainWindow::lockScreen() {
     notify(kNoticeInfoPlain, FormatStamp(stamp::ClockTime, QDateTime::currentDateTime()) + u'\r' +
                                  session_.user.role + u'[' + session_.user.name +
                                  QStringLiteral("]回来了！"));
+}
+
+// A ticket that did not reach the printer must not go unnoticed: the seller is told at once.
+void MainWindow::reportPrintFailure(const QString& text) {
+    qWarning().noquote() << "printing failed:" << text;
+    prompter_.error(text);
 }
 
 void MainWindow::showAbout() {

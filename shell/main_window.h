@@ -15,6 +15,7 @@
 
 class Autostart;
 class DeskArea;
+class DeskPrinting;
 class GridWorkspace;
 class Machine;
 class MessagingWindow;
@@ -88,6 +89,7 @@ class MainWindow : public QMainWindow, public DeskContext, public ModuleMenu, pu
     StationDatasets& datasets() override { return datasets_; }
     QString programFolder() const override { return programFolder_; }
     QWidget* dialogParent() override { return this; }
+    DeskPrinting& printing() override { return *printing_; }
     void broadcastRefresh(const QString& notice) override;
     void showRecordCount(int count) override;
     void lockScreen() override;
@@ -141,6 +143,7 @@ class MainWindow : public QMainWindow, public DeskContext, public ModuleMenu, pu
     void changePassword();
     void toggleAutorun(bool enabled);
     void showAbout();
+    void reportPrintFailure(const QString& text);
     void showClock(const QString& shown);
     void refuseImplausibleClock();
     OperationLog operationLog();
@@ -153,6 +156,7 @@ class MainWindow : public QMainWindow, public DeskContext, public ModuleMenu, pu
     SystemParameters parameters_;
     StationDatasets datasets_;
     std::unique_ptr<ServerLink> link_;
+    std::unique_ptr<DeskPrinting> printing_;
     ServerMessages messages_;
     MessagingWindow* messagingWindow_ = nullptr;
     SummaryNoticeWindow* summaryWindow_ = nullptr;

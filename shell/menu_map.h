@@ -35,6 +35,7 @@ inline const QString Fares = QStringLiteral("&3.各站票价");
 inline const QString Buses = QStringLiteral("&4.客车信息");
 inline const QString Routes = QStringLiteral("&5.行车线路");
 inline const QString OperatorRights = QStringLiteral("&6.操作权限");
+inline const QString Parameters = QStringLiteral("&7.系统参数");
 inline const QString Autorun = QStringLiteral("&8.自动运行");
 inline const QString Quit = QStringLiteral("&9.退出系统");
 inline const QString TicketMenu = QStringLiteral("&B.票务系统");

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -169,7 +170,13 @@ TEST_F(SaleDeskWindowTest, AWholeSaleFromTheKeyboardAndAnotherDeskSeesTheSeatsSo
         EXPECT_TRUE(desk->resultPanel->isVisible());
         EXPECT_EQ(desk->resultLine->text(), u"要求:3张,实售:3张");
         EXPECT_TRUE(desk->changeDueLine->text().startsWith(u"应找回:"));
-        EXPECT_TRUE(desk->printLine->text().contains(u"本功能模块尚未安装"));
+        // The tickets go to the printer just after the sale: one 24-pin page each, with the layout
+        // the program ships, to the port the workstation maps to a file.
+        EXPECT_TRUE(WaitUntil([&] { return desk->printLine->text() == u"车票已送打印机：3张"; }, 3000))
+            << desk->printLine->text().toStdString();
+        EXPECT_TRUE(
+            WaitUntil([&] { return QFileInfo(sellerStation->portFile(u"LPT1"_qs)).size() > 0; }, 3000));
+        EXPECT_TRUE(sellerPrompter.errors.isEmpty()) << sellerPrompter.errors.join(u'\n').toStdString();
         EXPECT_EQ(desk->ticketGrid->model()->rowCount(), 3);
         EXPECT_FALSE(desk->sellButton->isEnabled());
         EXPECT_EQ(QApplication::focusWidget(), desk->continueButton);

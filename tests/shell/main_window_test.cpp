@@ -3,18 +3,23 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include "printing/form_preview_window.h"
+#include "printing/form_printer.h"
 #include "route_network/network_modules.h"
 #include "server_access/app_server.h"
 #include "server_access/client_dataset.h"
 #include "server_access/schema_names.h"
 #include "shell/desk_area.h"
+#include "shell/desk_printing.h"
 #include "shell/grid_dialogs.h"
 #include "shell/grid_module.h"
 #include "shell/grid_workspace.h"
@@ -26,6 +31,7 @@
 #include "shell/platform/autostart.h"
 #include "shell/settings.h"
 #include "shell/status_panels.h"
+#include "shell/system_parameter_window.h"
 #include "tests/support/desk_window.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/recording_prompter.h"
@@ -194,6 +200,47 @@ TEST_F(MainWindowTest, TheAdministratorCorrectsOneFieldOfADeparture) {
     ASSERT_EQ(stored.rows.size(), 1);
     EXPECT_EQ(stored.rows[0][0].toString(), u"9'");
     EXPECT_EQ(window->workspace().openModule()->dataSet().text(QStringLiteral("检票口")), u"9'");
+}
+
+// The print button shows the grid's rows in the form printer's preview, over as many pages as they
+// need, and prints them from there.
+TEST_F(MainWindowTest, ThePrintButtonPrintsTheGridFromThePreview) {
+    logIn(QStringLiteral("0000"), QStringLiteral("admin"));
+    entry(menu::TicketMenu, menu::Departures)->trigger();
+    ASSERT_GT(window->workspace().grid()->model()->rowCount(), 0);
+    const QString pdf = folder.filePath(QStringLiteral("departures.pdf"));
+    window->printing().formPrinter().setTarget(pdf);
+    QTimer::singleShot(0, [] {
+        auto* preview = qobject_cast<FormPreviewWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->windowTitle(), u"打印预览");
+        EXPECT_FALSE(preview->pagePictures().isEmpty());
+        preview->printButton()->click();
+    });
+    window->workspace().runToolAction(ToolAction::Print);
+    EXPECT_TRUE(prompter.errors.isEmpty()) << prompter.errors.join(u'\n').toStdString();
+    EXPECT_EQ(prompter.informations, QStringList{QStringLiteral("已打印到文件：") + pdf});
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+}
+
+// "系统参数" opens the ticket kit's design window.
+TEST_F(MainWindowTest, TheParameterWindowOpensTheTicketKitsDesignWindow) {
+    logIn(QStringLiteral("0000"), QStringLiteral("admin"));
+    QString designTitle;
+    QTimer::singleShot(0, [&designTitle] {
+        auto* parameters = qobject_cast<SystemParameterWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(parameters, nullptr);
+        QTimer::singleShot(0, [&designTitle] {
+            QWidget* design = QApplication::activeModalWidget();
+            ASSERT_NE(design, nullptr);
+            designTitle = design->windowTitle();
+            design->close();
+        });
+        parameters->ticketStyleButton()->click();
+        parameters->reject();
+    });
+    entry(menu::SystemMenu, menu::Parameters)->trigger();
+    EXPECT_EQ(designTitle, u"车票打印套件");
 }
 
 TEST_F(MainWindowTest, AGateClerkWithoutTheEditRightIsToldSo) {

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "printing/output_targets.h"
 #include "shell/login_dialog.h"
 #include "shell/server_link.h"
 #include "tests/support/wait_until.h"
@@ -17,6 +18,8 @@ DeskWindow::DeskWindow(const QString& host, const QList<quint16>& ports, Prompte
     settings_.writeSetting(u"ServerName", host);
     for (int i = 0; i < ports.size(); ++i)
         settings_.setLocalValue(QStringLiteral("Servers/Port%1").arg(i + 1), QString::number(ports[i]));
+    for (const QString& port : OutputTargets::portNames())
+        settings_.setLocalValue(OutputTargets::portSettingKey(port), portFile(port));
     window = std::make_unique<MainWindow>(settings_, machine_, prompter, folder_.path());
     window->serverLink().setHandshakePause(0);
     window->setProgramEnder([this](int code) { endedWith = code; });
@@ -56,4 +59,8 @@ bool DeskWindow::logIn(const QString& code, const QStringList& passwords) {
         login.passwordEdit->setText(passwords[attempt++]);
         login.logIn();
     });
+}
+
+QString DeskWindow::portFile(const QString& port) const {
+    return folder_.filePath(port + QStringLiteral(".prn"));
 }

@@ -48,6 +48,8 @@ class DeskWindow {
     bool logIn(const QString& code, const QString& password) { return logIn(code, QStringList{password}); }
 
     Settings& settings() { return settings_; }
+    // The file a printer port writes to on this workstation: nothing reaches a real port in tests.
+    QString portFile(const QString& port) const;
     QuietMachine& machine() { return machine_; }
     // The server the window is logged in to.
     AppServer& server() { return *window->session().connection.server; }
