@@ -12,6 +12,7 @@ namespace schema {
 namespace {
 
 const QString kStationName = QStringLiteral("青禾汽车站");
+const QString kTicketStationName = QStringLiteral("青禾");
 const QString kStationPhone = QStringLiteral("0763-3300001");
 constexpr int kCounterDaysAhead = 6;
 
@@ -163,12 +164,15 @@ QString Organisation() {
                               });
 }
 
-// The first-start parameters, the receipt footer naming the demo station. The row takes the place
-// of the one the server wrote when it made the database, before the station had a name.
+// The first-start parameters, the receipt footer naming the demo station and its tickets naming
+// it as where the journey starts. The row takes the place of the one the server wrote when it made
+// the database, before the station had a name.
 QStringList SystemParameters() {
     QStringList columns;
     QStringList values;
-    for (const first_start::Cell& cell : first_start::parameterRow(kStationName, kStationPhone)) {
+    for (first_start::Cell cell : first_start::parameterRow(kStationName, kStationPhone)) {
+        if (cell.column == u"车票条码类型")
+            cell.value = kTicketStationName;
         columns.append(cell.column);
         values.append(std::visit(
             [](const auto& value) {

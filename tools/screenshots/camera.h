@@ -17,6 +17,9 @@ class Camera {
     // One dialog alone.
     void dialog(QWidget& dialog, const QString& name);
 
+    // A picture that is not on the screen, such as a printed page.
+    void image(const QImage& picture, const QString& name) { save(picture, name); }
+
     // Notes a step that did not reach the state its picture should show.
     void fail(const QString& what) { failures_.append(what); }
     const QStringList& failures() const { return failures_; }

@@ -11,6 +11,7 @@
 #include "tools/screenshots/camera.h"
 #include "tools/screenshots/desk_pictures.h"
 #include "tools/screenshots/form_print_pictures.h"
+#include "tools/screenshots/print_kit_pictures.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -45,6 +46,7 @@ int main(int argc, char* argv[]) {
     TakeAdministratorPictures(server, camera);
     TakeSaleDeskPictures(server, camera);
     TakeFormPrintPictures(camera);
+    TakePrintKitPictures(camera);
     for (const QString& failure : camera.failures())
         QTextStream(stderr) << failure << Qt::endl;
     return camera.failures().isEmpty() ? 0 : 1;
