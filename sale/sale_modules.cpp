@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "sale/sale_desk_window.h"
 #include "sale/seller_shift.h"
+#include "sale/shift_window.h"
 #include "server_access/server_error.h"
 #include "shell/desk_context.h"
 #include "shell/menu_map.h"
@@ -50,8 +51,18 @@ void runSaleDesk(DeskContext& desk) {
         window.exec();
 }
 
+// The seller's shift: opening, roll change and the settlement with finance.
+void runShiftWindow(DeskContext& desk) {
+    desk.setModuleTitle(QStringLiteral("售票登记、交接班、结算"));
+    const SystemClock clock;
+    ShiftWindow window(desk, clock, desk.dialogParent());
+    if (window.openWindow())
+        window.exec();
+}
+
 }  // namespace
 
 void RegisterSaleModules(ModuleMenu& menu, DeskContext& desk) {
+    menu.addCounterModuleEntry(menu::TicketMenu, menu::ShiftRegistration, [&desk] { runShiftWindow(desk); });
     menu.addCounterModuleEntry(menu::TicketMenu, menu::SaleDesk, [&desk] { runSaleDesk(desk); });
 }

@@ -3,5 +3,6 @@
 class DeskContext;
 class ModuleMenu;
 
-// Connects "&2.售票系统" (and with it the picture button "2. 售票系统") to the sale desk.
+// Connects "&1.售票登记" and "&2.售票系统" (and with them the picture buttons "1. 售票登记" and
+// "2. 售票系统") to the shift window and the sale desk.
 void RegisterSaleModules(ModuleMenu& menu, DeskContext& desk);

@@ -8,6 +8,7 @@ class ClientDataSet;
 class DeskPrinting;
 class Prompter;
 class QWidget;
+class Settings;
 class StationDatasets;
 struct RecordEditState;
 struct Session;
@@ -25,6 +26,8 @@ class DeskContext {
     virtual Prompter& prompter() = 0;
     virtual StationDatasets& datasets() = 0;
     virtual const SystemParameters& systemParameters() const = 0;
+    // The workstation's own settings.
+    virtual Settings& settings() = 0;
     // The workstation's folder for its local files.
     virtual QString programFolder() const = 0;
     // The window a module's dialogs belong to.

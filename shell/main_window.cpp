@@ -52,7 +52,7 @@ QString entryKey(const QString& menuCaption, const QString& entryCaption) {
 
 // The menu entries behind the seven picture buttons, in button order.
 const std::array<std::pair<const QString*, QString>, DeskArea::kPictureButtons> kPictureButtonEntries = {{
-    {&menu::TicketMenu, QStringLiteral("&1.售票登记")},
+    {&menu::TicketMenu, menu::ShiftRegistration},
     {&menu::TicketMenu, menu::SaleDesk},
     {&menu::TicketMenu, QStringLiteral("&3.检票系统")},
     {&menu::TicketMenu, QStringLiteral("&6.车次日结")},

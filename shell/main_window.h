@@ -89,6 +89,7 @@ class MainWindow : public QMainWindow, public DeskContext, public ModuleMenu, pu
     StationDatasets& datasets() override { return datasets_; }
     QString programFolder() const override { return programFolder_; }
     QWidget* dialogParent() override { return this; }
+    Settings& settings() override { return settings_; }
     DeskPrinting& printing() override { return *printing_; }
     void broadcastRefresh(const QString& notice) override;
     void showRecordCount(int count) override;
