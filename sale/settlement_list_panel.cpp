@@ -7,10 +7,12 @@
 
 namespace {
 
+// The list fits on one sheet of the workstation's shared form paper (180 × 140 mm, about 680 × 529
+// screen pixels), so it prints on one page.
 constexpr int kPageWidth = 650;
-constexpr int kPageHeight = 700;
+constexpr int kPageHeight = 500;
 constexpr int kLeft = 40;
-constexpr int kLineHeight = 30;
+constexpr int kLineHeight = 24;
 
 QLabel* place(QWidget* page, const QString& text, int x, int y, int pointSize = 11, bool bold = false) {
     auto* label = new QLabel(text, page);
@@ -38,14 +40,14 @@ SettlementListPanel::SettlementListPanel(const SettlementList& list, QWidget* pa
     paper.setColor(QPalette::WindowText, Qt::black);
     setPalette(paper);
 
-    QLabel* title = place(this, list.title, 0, 20, 18, true);
-    title->move((kPageWidth - title->width()) / 2, 20);
-    place(this, list.date, kLeft, 70);
-    place(this, list.shift, kPageWidth / 2 + 20, 70);
-    place(this, list.seller, kLeft, 100);
-    place(this, list.finance, kPageWidth / 2 + 20, 100);
-    rule(this, 128);
-    int y = 140;
+    QLabel* title = place(this, list.title, 0, 12, 18, true);
+    title->move((kPageWidth - title->width()) / 2, 12);
+    place(this, list.date, kLeft, 56);
+    place(this, list.shift, kPageWidth / 2 + 20, 56);
+    place(this, list.seller, kLeft, 82);
+    place(this, list.finance, kPageWidth / 2 + 20, 82);
+    rule(this, 108);
+    int y = 118;
     for (qsizetype index = 0; index < list.lines.size(); ++index) {
         const SettlementList::Line& line = list.lines.at(index);
         place(this, QStringLiteral("%1. %2:").arg(index + 1, 2).arg(line.label), kLeft + 20, y);

@@ -282,6 +282,7 @@ TEST_F(ShiftSettlementTest, PrintsTheSettlementListAndSumsThePeriod) {
     QFile printed(pdf);
     ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
     EXPECT_TRUE(printed.read(4) == "%PDF");
+    EXPECT_EQ(printing.formPrinter().pagePictures().size(), 1);  // on the shared form paper
 
     const PeriodSpan span{today().addDays(-1), today()};
     EXPECT_TRUE(GenerateAccountingPeriod(admin->server, admin->prompter, span));
