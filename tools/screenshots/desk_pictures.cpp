@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <memory>
 
+#include "printing/form_preview_window.h"
 #include "route_network/festival_fare_row_dialog.h"
 #include "route_network/festival_fare_window.h"
 #include "route_network/master_record_forms.h"
@@ -22,6 +23,7 @@
 #include "route_network/trip_form.h"
 #include "sale/sale_desk_window.h"
 #include "sale/sale_modules.h"
+#include "sale/shift_window.h"
 #include "shell/grid_workspace.h"
 #include "shell/login_dialog.h"
 #include "shell/main_window.h"
@@ -303,4 +305,39 @@ void TakeSaleDeskPictures(const ServerFixture& server, Camera& camera) {
     if (!shown)
         camera.fail(QStringLiteral("the sale desk did not come up"));
     reportErrors(camera, QStringLiteral("the seller at the sale desk"), prompter);
+}
+
+void TakeShiftPictures(const ServerFixture& server, Camera& camera) {
+    PicturePrompter prompter;
+    const std::unique_ptr<DeskWindow> desk = openDesk(server, prompter, QStringLiteral("1001"));
+    MainWindow& window = *desk->window;
+    if (!desk->logIn(QStringLiteral("1001"), QStringLiteral("1234"))) {
+        camera.fail(QStringLiteral("the seller could not log in to settle"));
+        return;
+    }
+    awaitWelcome(window);
+    CloseNotices();
+    const bool shown = WithDialog<ShiftWindow>(
+        [&] { window.menuAction(menu::TicketMenu, menu::ShiftRegistration)->trigger(); },
+        [&](ShiftWindow& shift) {
+            QApplication::setActiveWindow(&shift);
+            shift.financeChoice->setCurrentIndex(shift.financeChoice->findText(QStringLiteral("3001")));
+            shift.sellerPasswordEdit->setText(QStringLiteral("1234"));
+            shift.financePasswordEdit->setText(QStringLiteral("1234"));
+            shift.voidsEdit->setFocus(Qt::TabFocusReason);
+            camera.dialog(shift, QStringLiteral("shift-window.png"));
+            // Settled, the list of the shift comes up in the preview and is closed unprinted.
+            if (!WithDialog<FormPreviewWindow>([&] { shift.confirm(); },
+                                               [&](FormPreviewWindow& preview) {
+                                                   camera.dialog(preview,
+                                                                 QStringLiteral("settlement-preview.png"));
+                                                   preview.reject();
+                                               }))
+                camera.fail(QStringLiteral("the settlement list did not come up in the preview"));
+            if (shift.isVisible())
+                shift.reject();
+        });
+    if (!shown)
+        camera.fail(QStringLiteral("the shift window did not come up"));
+    reportErrors(camera, QStringLiteral("the seller settling the shift"), prompter);
 }

@@ -13,3 +13,7 @@ void TakeAdministratorPictures(const ServerFixture& server, Camera& camera);
 
 // The seller at the sale desk: a trip half sold with its seat map, and the result of a sale.
 void TakeSaleDeskPictures(const ServerFixture& server, Camera& camera);
+
+// The seller's shift window with the shift open and the tickets sold so far, the finance clerk
+// chosen, and the settlement list of that shift in the print preview.
+void TakeShiftPictures(const ServerFixture& server, Camera& camera);
