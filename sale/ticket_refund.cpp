@@ -27,12 +27,10 @@ bool allDigits(QStringView text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-QString rowQuery(const QString& number) {
-    return QStringLiteral(
-               "select 票号,车次,行车方向,乘车日期,乘车时间,座位号,到站,停靠卡位,类型,标志,检票员,开出,"
-               "数量,票价,保险额,流水号 from 已售车票 where 票号=") +
-           sqlText(number);
-}
+const QString kSelectTicket = QStringLiteral(
+    "select "
+    "票号,车次,行车方向,乘车日期,乘车时间,座位号,到站,停靠卡位,类型,标志,检票员,开出,数量,票价,保险额,流水号 "
+    "from 已售车票 where ");
 
 }  // namespace
 
@@ -140,12 +138,27 @@ Money TicketRefund::fareOf(const QString& number) {
     return RecordView(found.fields, found.rows.first()).money(QStringLiteral("票价"));
 }
 
+Money TicketRefund::amountFor(Money fare) const {
+    return RefundAmount(fare, rate_, parameters_.fareDecimals);
+}
+
+std::optional<RefundableTicket> TicketRefund::ticketOnSeat(QDate travelDate, const QString& trip, int seat) {
+    const QString key = FormatStamp(stamp::Date, travelDate.startOfDay()) + trip + ZeroPad(seat, 2);
+    const wire::DataSet found =
+        server_.open(provider::Query, kSelectTicket + QStringLiteral("乘车日期+车次+座位号=") + sqlText(key) +
+                                          QStringLiteral(" and 标志<>'退票'"));
+    if (found.rows.isEmpty())
+        return std::nullopt;
+    return RefundableTicket::fromRow(RecordView(found.fields, found.rows.first()));
+}
+
 void TicketRefund::setRate(int rate) {
     rate_ = std::clamp(rate, 50, 100);
 }
 
 std::optional<RefundableTicket> TicketRefund::read(const QString& number) {
-    const wire::DataSet found = server_.open(provider::Query, rowQuery(number));
+    const wire::DataSet found =
+        server_.open(provider::Query, kSelectTicket + QStringLiteral("票号=") + sqlText(number));
     if (found.rows.isEmpty())
         return std::nullopt;
     return RefundableTicket::fromRow(RecordView(found.fields, found.rows.first()));

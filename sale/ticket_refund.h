@@ -83,6 +83,10 @@ class TicketRefund {
 
     // The fare of the ticket; 0 when there is no such ticket.
     Money fareOf(const QString& number);
+    // What the fare gives back at the refund rate.
+    Money amountFor(Money fare) const;
+    // The live ticket or hold on a seat of a trip; nothing when the seat is free.
+    std::optional<RefundableTicket> ticketOnSeat(QDate travelDate, const QString& trip, int seat);
     // The refund rate: the station's at first, then what was typed last, limited to 50 … 100; it
     // stays for the next refunds.
     int rate() const { return rate_; }
