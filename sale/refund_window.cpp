@@ -27,11 +27,15 @@ QLineEdit* digitsEdit(int maxLength, QWidget* parent) {
     return edit;
 }
 
+// A figure the window works out: right-aligned on the window's own grey, not to be typed in.
 QLineEdit* readOnlyEdit(QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
     edit->setAlignment(Qt::AlignRight);
+    QPalette grey = edit->palette();
+    grey.setColor(QPalette::Base, grey.color(QPalette::Window));
+    edit->setPalette(grey);
     return edit;
 }
 
@@ -81,6 +85,12 @@ void RefundWindow::buildLayout() {
         widget->setObjectName(QString::fromLatin1(name));
     for (QLineEdit* edit : {numberEdit, seatEdit, fareEdit, rateEdit, amountEdit})
         edit->setFont(large);
+    QFont bold = large;
+    bold.setBold(true);
+    amountEdit->setFont(bold);
+    QPalette red = amountEdit->palette();
+    red.setColor(QPalette::Text, Qt::red);
+    amountEdit->setPalette(red);
     numberEdit->setMinimumWidth(numberEdit->fontMetrics().horizontalAdvance(u'0') * 13);
     seatEdit->setMaximumWidth(seatEdit->fontMetrics().horizontalAdvance(u'0') * 5);
 
@@ -102,7 +112,11 @@ void RefundWindow::buildLayout() {
     buttons->addWidget(refundButton);
     buttons->addWidget(backButton);
 
+    fields->setHorizontalSpacing(10);
+    fields->setVerticalSpacing(8);
     auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(14, 14, 14, 8);
+    page->setSpacing(10);
     page->addLayout(fields);
     page->addLayout(buttons);
     page->addWidget(statusLine);
