@@ -151,10 +151,13 @@ TEST_F(TicketRefundTest, ARefundRenumbersTheSaleWritesTheRefundRowAndMovesTheCou
     EXPECT_EQ(departuresSold(), u"1");
     EXPECT_EQ(numbers(desk->pendingTickets().tickets()), QStringList{number(2)});
 
-    // The bar code of the other ticket, as a scanner types it, refunds it at the rate kept.
+    // The bar code of the other, insured, ticket, as a scanner types it, refunds it at the rate kept
+    // and pays the insurance back.
+    run(QStringLiteral("update 已售车票 set 保险额=2 where 票号=") + sqlText(number(2)));
     const std::optional<QString> scanned = TicketNumberFromTyped(BarcodeFromTicketNo(number(2)).text);
     ASSERT_EQ(scanned, number(2));
     EXPECT_EQ(refund.refund(*scanned).amount.toText(), u"25.5");
+    EXPECT_EQ(value(QStringLiteral("select 保险额 from 已售车票 where 数量=-1 and 座位号='02'")), u"-2");
     EXPECT_EQ(seatCounter(), u"0");
     EXPECT_TRUE(desk->pendingTickets().tickets().isEmpty());
 
@@ -217,9 +220,19 @@ TEST_F(TicketRefundTest, TicketsThatCannotBeRefundedAreRefusedAndNothingIsWritte
         EXPECT_EQ(seatCounter(), counter);
     }
 
-    // The same hold is cancelled by a seller without a shift; a sold ticket is not, even for today.
+    // The ticket travels today again and has not departed.
     run(QStringLiteral("update 已售车票 set 乘车日期=") + sqlText(date()) +
         QStringLiteral(",开出='否' where 票号=") + sqlText(number(2)));
+    // Another desk selling on the trip holds its lock: the refund waits for the next try.
+    LoggedInDesk other(fixture, QStringLiteral("1002"), QStringLiteral("1234"));
+    const QString key = FormatStamp(stamp::ShortDate, today().startOfDay()) + QStringLiteral("1101");
+    ASSERT_TRUE(other.server.lock(0, key));
+    seller->prompter.errors.clear();
+    EXPECT_EQ(refundAt(seller->server, *desk).refund(number(2)).outcome, RefundResult::Outcome::Refused);
+    EXPECT_EQ(seller->prompter.errors, QStringList{kRefundLockRefused});
+    other.server.unlock(0, key);
+
+    // The hold on the departed trip is cancelled by a seller without a shift; a sold ticket is not.
     TicketRefund withoutShift = refundAt(seller->server, *desk, false);
     EXPECT_EQ(withoutShift.refund(number(2)).outcome, RefundResult::Outcome::Refused);
     EXPECT_EQ(withoutShift.refund(number(3)).outcome, RefundResult::Outcome::HoldCancelled);
