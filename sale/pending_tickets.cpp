@@ -106,6 +106,14 @@ void PendingTickets::append(const PendingTicket& ticket) {
     rows_.last();
 }
 
+void PendingTickets::remove(const QString& number) {
+    wire::DataSet table = rows_.toDataSet();
+    const int numberColumn = RecordView::requireIndex(table.fields, QStringLiteral("票号"));
+    if (table.rows.removeIf([&](const QList<QVariant>& cells) { return cells.at(numberColumn) == number; }) >
+        0)
+        rows_.assign(std::move(table));
+}
+
 bool PendingTickets::save() const {
     return SaveLocalTable(filePath_, layout(), rows_.toDataSet());
 }

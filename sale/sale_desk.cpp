@@ -37,7 +37,8 @@ SaleDesk::SaleDesk(AppServer& server, Session& session, const SystemParameters& 
       printJobPath_(LocalFilePath(programFolder, kPrintJobFileName)),
       tripList_(LocalFilePath(programFolder, kTripListFileName)),
       pending_(LocalFilePath(programFolder, PendingTickets::fileName(session.user.code))),
-      transaction_(server, session, parameters, clock, shift_, seatMap_, pending_, printJobPath_) {}
+      transaction_(server, session, parameters, clock, shift_, seatMap_, pending_, printJobPath_),
+      refund_(server, session, parameters, clock, prompter, shiftNumber, pending_) {}
 
 DeskOpening SaleDesk::open() {
     session_.relay.lockGranted = false;

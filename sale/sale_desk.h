@@ -10,6 +10,7 @@
 #include "sale/sale_trip.h"
 #include "sale/seat_map.h"
 #include "sale/seller_shift.h"
+#include "sale/ticket_refund.h"
 #include "sale/travel_date.h"
 #include "sale/trip_list.h"
 #include "server_access/server_error.h"
@@ -97,6 +98,8 @@ class SaleDesk {
     TripList& tripList() { return tripList_; }
     PendingTickets& pendingTickets() { return pending_; }
     const SellerShift& shift() const { return shift_; }
+    // Refunds of this desk's seller; the refund rate stays while the desk is open.
+    TicketRefund& refund() { return refund_; }
     const QString& printJobPath() const { return printJobPath_; }
 
   private:
@@ -121,4 +124,5 @@ class SaleDesk {
     bool sellable_ = false;
     Money runningTotal_;
     SaleTransaction transaction_;
+    TicketRefund refund_;
 };

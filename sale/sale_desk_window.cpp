@@ -1,5 +1,7 @@
 #include "sale/sale_desk_window.h"
 
+#include "sale/refund_window.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -409,7 +411,10 @@ void SaleDeskWindow::showSeatMenu(int seat, const QPoint& position) {
     for (const auto& [caption, enabled] : laterEntries) {
         QAction* entry = menu.addAction(caption);
         entry->setEnabled(enabled);
-        connect(entry, &QAction::triggered, this, &SaleDeskWindow::notInstalled);
+        if (caption == u"&4.退票")
+            connect(entry, &QAction::triggered, this, [this, seat] { refundSeat(seat); });
+        else
+            connect(entry, &QAction::triggered, this, &SaleDeskWindow::notInstalled);
     }
     menu.exec(position);
 }
@@ -432,10 +437,41 @@ void SaleDeskWindow::continueSelling() {
 }
 
 void SaleDeskWindow::refund() {
-    if (!context_.session().module.rights.canDelete)
+    if (!context_.session().module.rights.canDelete) {
         context_.prompter().error(kNoRefundRight);
-    else
-        notInstalled();
+        return;
+    }
+    RefundWindow window(desk_.refund(), this);
+    runRefundWindow(window);
+}
+
+// The seat's ticket or hold goes to the refund window; a sold ticket only for a seller with a shift.
+void SaleDeskWindow::refundSeat(int seat) {
+    if (tripCodeEdit->text().isEmpty() || !desk_.trip()) {
+        context_.prompter().information(kChooseTripFirst);
+        return;
+    }
+    std::optional<RefundableTicket> ticket;
+    try {
+        ticket = desk_.refund().ticketOnSeat(desk_.trip()->travelDate, desk_.trip()->trip(), seat);
+    } catch (const ServerError& error) {
+        reportServerError(error);
+        return;
+    }
+    if (!ticket) {
+        context_.prompter().information(QStringLiteral("无此售票记录！"));
+        return;
+    }
+    if (!desk_.shift().isOpen() && !ticket->isHold())
+        return;
+    RefundWindow window(desk_.refund(), this);
+    window.showTicket(ticket->number, ticket->fare);
+    runRefundWindow(window);
+}
+
+void SaleDeskWindow::runRefundWindow(RefundWindow& window) {
+    window.exec();
+    repaintSeatMap();
 }
 
 void SaleDeskWindow::toggleInsurance() {
@@ -451,7 +487,12 @@ void SaleDeskWindow::clearRunningTotal() {
 // Another desk sold or held seats: the chosen trip's map is read again, unless a sale of this desk
 // is under way.
 void SaleDeskWindow::otherDeskSold() {
-    if (context_.session().relay.lockGranted || !desk_.trip())
+    if (!context_.session().relay.lockGranted)
+        repaintSeatMap();
+}
+
+void SaleDeskWindow::repaintSeatMap() {
+    if (!desk_.trip())
         return;
     try {
         desk_.reloadSeatMap();

@@ -20,6 +20,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QStackedWidget;
+class RefundWindow;
 class QTableView;
 class SeatMapPanel;
 class SeatNumberDialog;
@@ -127,6 +128,9 @@ class SaleDeskWindow : public QDialog {
     void showTicketMenu(const QPoint& position);
     void continueSelling();
     void refund();
+    void refundSeat(int seat);
+    void runRefundWindow(RefundWindow& window);
+    void repaintSeatMap();
     void toggleInsurance();
     void clearRunningTotal();
     void otherDeskSold();

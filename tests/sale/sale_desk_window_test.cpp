@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -18,10 +19,14 @@
 
 #include "common/clock.h"
 #include "common/sql.h"
+#include "common/ticket_barcode.h"
+#include "sale/refund_window.h"
 #include "sale/sale_desk_window.h"
 #include "sale/sale_modules.h"
 #include "sale/seat_map_panel.h"
 #include "sale/seat_number_dialog.h"
+#include "sale/ticket_counts.h"
+#include "sale/ticket_refund.h"
 #include "server_access/app_server.h"
 #include "server_access/schema_names.h"
 #include "shell/desk_area.h"
@@ -48,6 +53,17 @@ class SaleDeskWindowTest : public ::testing::Test {
         RegisterSaleModules(*desk->window, *desk->window);
         EXPECT_TRUE(desk->logIn(code, QStringLiteral("1234"))) << prompter.errors.join(u'\n').toStdString();
         return desk;
+    }
+
+    // The sale desk window of a seller with every right of the module, admitted as the main window's
+    // menu entry admits it (with the seller's open shift).
+    static std::unique_ptr<SaleDeskWindow> admittedDesk(DeskWindow& station, const Clock& clock) {
+        Session& session = station.window->session();
+        const SaleDeskAdmission admission =
+            AdmitToSaleDesk(station.server(), session.user.code,
+                            ModuleRights{true, true, true, true, true, true}, SaleDeskAttempt::First);
+        session.module.rights = admission.rights;
+        return std::make_unique<SaleDeskWindow>(*station.window, admission.shiftNumber, clock);
     }
 
     // One key on the control that has the focus, as the numeric keypad sends it.
@@ -243,6 +259,127 @@ TEST_F(SaleDeskWindowTest, WithoutAShiftSellingIsRefusedAndLaterActionsAreNotIns
     desk.voidTicketsButton->click();
     EXPECT_EQ(prompter.informations, QStringList(2, u"本功能模块尚未安装"_qs));
     EXPECT_TRUE(seatsPainted(desk, SeatState::Sold).isEmpty());
+}
+
+// 1001 sells a ticket; 1002 watches the trip. The bar code typed into the refund window (key T)
+// fills the number and the seat, the rate 80 gives the amount, "退票" refunds, and both desks paint
+// the seat free again.
+TEST_F(SaleDeskWindowTest, ARefundByBarCodeFreesTheSeatOnEveryDesk) {
+    RecordingPrompter watcherPrompter;
+    const std::unique_ptr<DeskWindow> watcherStation = workstation(QStringLiteral("1002"), watcherPrompter);
+    const SystemClock clock;
+    SaleDeskWindow watcher(*watcherStation->window, QString(), clock);
+    ASSERT_TRUE(watcher.openDesk());
+    watcher.show();
+    chooseTripToGuangzhou(watcher);
+
+    RecordingPrompter sellerPrompter;
+    const std::unique_ptr<DeskWindow> sellerStation = workstation(QStringLiteral("1001"), sellerPrompter);
+    const std::unique_ptr<SaleDeskWindow> seller = admittedDesk(*sellerStation, clock);
+    SaleDeskWindow& desk = *seller;
+    ASSERT_TRUE(desk.openDesk());
+    desk.show();
+    chooseTripToGuangzhou(desk);
+    SaleRequest request;
+    request.counts = {1, 0};
+    const SaleResult sold = desk.saleDesk().sellByCount(request);
+    ASSERT_EQ(sold.tickets.size(), 1);
+    const SoldTicket ticket = sold.tickets.first();
+    ASSERT_TRUE(WaitUntil([&] { return seatsPainted(watcher, SeatState::Sold) == QList<int>{ticket.seat}; },
+                          kPollWaitMs));
+
+    const Money fare = desk.saleDesk().fares()->full;
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<RefundWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        const auto closeWindow = qScopeGuard([window] { QTest::keyClick(window, Qt::Key_Escape); });
+        EXPECT_EQ(window->windowTitle(), u"退票系统");
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(focusOn(window->numberEdit));
+        EXPECT_EQ(window->rateEdit->text(), u"100");
+        // The start of a bar code (days 27 to 31) keeps its "-" and "$"; further on "-" rubs out.
+        QTest::keyClicks(window->numberEdit, QStringLiteral("L-$010109-5"));
+        pressEnter();
+        EXPECT_EQ(window->numberEdit->text() + window->seatEdit->text(), u"122831010105");
+        press('+');
+        ASSERT_TRUE(focusOn(window->numberEdit));
+        window->numberEdit->clear();
+        QTest::keyClicks(window->numberEdit, BarcodeFromTicketNo(ticket.number).text.toLower());
+        pressEnter();
+        EXPECT_EQ(window->numberEdit->text() + window->seatEdit->text(), ticket.number);
+        ASSERT_TRUE(focusOn(window->rateEdit));
+        EXPECT_EQ(window->statusLine->text(), kRefundRateHint);
+        EXPECT_EQ(window->fareEdit->text(), TwoDecimals(fare));
+        window->rateEdit->selectAll();
+        QTest::keyClicks(window->rateEdit, QStringLiteral("30"));
+        pressEnter();
+        EXPECT_EQ(window->rateEdit->text(), u"50");
+        EXPECT_EQ(window->amountEdit->text(), TwoDecimals(RefundAmount(fare, 50, 1)));
+        press('h');
+        ASSERT_TRUE(focusOn(window->numberEdit));
+        window->rateEdit->setFocus();
+        window->rateEdit->selectAll();
+        QTest::keyClicks(window->rateEdit, QStringLiteral("8x0"));
+        pressEnter();
+        EXPECT_EQ(window->rateEdit->text(), u"80");
+        ASSERT_TRUE(focusOn(window->refundButton));
+        EXPECT_EQ(window->amountEdit->text(), TwoDecimals(RefundAmount(fare, 80, 1)));
+        window->refundButton->click();
+        EXPECT_EQ(window->statusLine->text(),
+                  QStringLiteral("票号:") + ticket.number + QStringLiteral(" 退票成功！"));
+        EXPECT_EQ(sellerPrompter.informations,
+                  QStringList{QStringLiteral("退票成功！应退:") + RefundAmount(fare, 80, 1).toText() +
+                              QStringLiteral("元。")});
+        EXPECT_TRUE(window->seatEdit->text().isEmpty());
+        EXPECT_TRUE(focusOn(window->numberEdit));
+    });
+    QApplication::setActiveWindow(&desk);
+    ASSERT_TRUE(focusOn(desk.fullCountSpin));
+    press('t');
+    EXPECT_TRUE(sellerPrompter.errors.isEmpty()) << sellerPrompter.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(seatsPainted(desk, SeatState::Sold).isEmpty());
+    EXPECT_TRUE(desk.saleDesk().pendingTickets().tickets().isEmpty());
+    EXPECT_TRUE(WaitUntil([&] { return seatsPainted(watcher, SeatState::Sold).isEmpty(); }, kPollWaitMs));
+}
+
+// The seat menu's "&4.退票" opens the refund window on the seat's ticket; a refused refund says why.
+TEST_F(SaleDeskWindowTest, TheSeatMenuHandsTheSeatsTicketToTheRefundWindow) {
+    RecordingPrompter prompter;
+    const std::unique_ptr<DeskWindow> station = workstation(QStringLiteral("1001"), prompter);
+    const SystemClock clock;
+    const std::unique_ptr<SaleDeskWindow> seller = admittedDesk(*station, clock);
+    SaleDeskWindow& desk = *seller;
+    ASSERT_TRUE(desk.openDesk());
+    desk.show();
+    chooseTripToGuangzhou(desk);
+    SaleRequest request;
+    request.counts = {1, 0};
+    const SaleResult sold = desk.saleDesk().sellByCount(request);
+    ASSERT_EQ(sold.tickets.size(), 1);
+    const SoldTicket ticket = sold.tickets.first();
+    station->server().execute(QStringLiteral("update 已售车票 set 开出='是' where 票号=") +
+                              sqlText(ticket.number));
+
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* refund = menu->actions().value(3);
+        ASSERT_EQ(refund->text(), u"&4.退票");
+        QTimer::singleShot(0, [&] {
+            auto* window = qobject_cast<RefundWindow*>(QApplication::activeModalWidget());
+            ASSERT_NE(window, nullptr);
+            const auto closeWindow = qScopeGuard([window] { window->reject(); });
+            EXPECT_EQ(window->numberEdit->text() + window->seatEdit->text(), ticket.number);
+            EXPECT_EQ(window->fareEdit->text(), TwoDecimals(ticket.fare));
+            window->refundButton->click();
+            EXPECT_EQ(prompter.errors, QStringList{kNotRefundable});
+            EXPECT_TRUE(focusOn(window->numberEdit));
+        });
+        refund->trigger();
+        menu->close();
+    });
+    emit desk.seatMap->seatMenuRequested(ticket.seat, desk.mapToGlobal(QPoint(10, 10)));
+    EXPECT_EQ(seatsPainted(desk, SeatState::Sold), QList<int>{ticket.seat});
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "route_network/network_modules.h"
 #include "route_network/open_stop_rule_dialog.h"
 #include "route_network/trip_form.h"
+#include "sale/refund_window.h"
 #include "sale/sale_desk_window.h"
 #include "sale/sale_modules.h"
 #include "sale/shift_window.h"
@@ -257,6 +258,31 @@ bool chooseTomorrowsTrip(SaleDeskWindow& desk) {
     return desk.saleDesk().trip().has_value();
 }
 
+// The refund window (key T) on the last ticket sold: its number typed, the rate 80 entered, and
+// the refund button next.
+void takeRefundPicture(SaleDeskWindow& saleDesk, Camera& camera) {
+    const QList<PendingTicket> sold = saleDesk.saleDesk().pendingTickets().tickets();
+    if (sold.isEmpty()) {
+        camera.fail(QStringLiteral("no ticket to refund"));
+        return;
+    }
+    const QString number = sold.last().number;
+    const bool shown =
+        WithDialog<RefundWindow>([&] { saleDesk.refundButton->click(); },
+                                 [&](RefundWindow& refund) {
+                                     QApplication::setActiveWindow(&refund);
+                                     refund.numberEdit->setText(number.left(10));
+                                     refund.seatEdit->setText(number.mid(10));
+                                     refund.rateEdit->setFocus(Qt::TabFocusReason);
+                                     refund.rateEdit->setText(QStringLiteral("80"));
+                                     refund.refundButton->setFocus(Qt::TabFocusReason);
+                                     camera.dialog(refund, QStringLiteral("refund-window.png"));
+                                     refund.reject();
+                                 });
+    if (!shown)
+        camera.fail(QStringLiteral("the refund window did not come up"));
+}
+
 }  // namespace
 
 void TakeSaleDeskPictures(const ServerFixture& server, Camera& camera) {
@@ -300,6 +326,7 @@ void TakeSaleDeskPictures(const ServerFixture& server, Camera& camera) {
             if (!saleDesk.resultPanel->isVisible())
                 camera.fail(QStringLiteral("the sale desk showed no result"));
             camera.dialog(saleDesk, QStringLiteral("sale-desk-after-sale.png"));
+            takeRefundPicture(saleDesk, camera);
             saleDesk.reject();
         });
     if (!shown)
