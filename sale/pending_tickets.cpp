@@ -106,6 +106,32 @@ void PendingTickets::append(const PendingTicket& ticket) {
     rows_.last();
 }
 
+bool PendingTickets::replace(const PendingTicket& ticket) {
+    wire::DataSet table = rows_.toDataSet();
+    const int numberColumn = RecordView::requireIndex(table.fields, QStringLiteral("票号"));
+    for (QList<QVariant>& cells : table.rows) {
+        if (cells.at(numberColumn) == ticket.number) {
+            cells = ticket.cells();
+            const int recNo = rows_.recNo();
+            rows_.assign(std::move(table));
+            rows_.setRecNo(recNo);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PendingTickets::remove(const QString& number) {
+    wire::DataSet table = rows_.toDataSet();
+    const int numberColumn = RecordView::requireIndex(table.fields, QStringLiteral("票号"));
+    if (table.rows.removeIf([&](const QList<QVariant>& cells) { return cells.at(numberColumn) == number; }) ==
+        0)
+        return false;
+    rows_.assign(std::move(table));
+    rows_.last();
+    return true;
+}
+
 bool PendingTickets::save() const {
     return SaveLocalTable(filePath_, layout(), rows_.toDataSet());
 }

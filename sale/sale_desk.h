@@ -97,6 +97,7 @@ class SaleDesk {
     TripList& tripList() { return tripList_; }
     PendingTickets& pendingTickets() { return pending_; }
     const SellerShift& shift() const { return shift_; }
+    SellerShift& shift() { return shift_; }
     const QString& printJobPath() const { return printJobPath_; }
 
   private:
