@@ -75,6 +75,23 @@ const QString kOutsideTheDialect = QStringLiteral(
     "只有系统管理员可以执行这种语句 / only the administrator may send statements outside the workstations' "
     "dialect");
 
+const QString kSoldTickets = QStringLiteral("已售车票");
+const QString kHoldFlag = QStringLiteral("留位");
+
+// A sold ticket is refunded, never deleted: only the administrator deletes one. Anybody who may
+// write the table deletes holds, which the statement must show by its condition 标志='留位'.
+QString deletionRefusal(const operator_accounts::Identity& who, const dialect::Access& access) {
+    if (who.isAdministrator() || !access.tablesDeletedFrom.contains(kSoldTickets, Qt::CaseInsensitive))
+        return {};
+    for (const dialect::Access::FixedValue& fixed : access.deletedRowsHave) {
+        if (fixed.column == u"标志" && fixed.value.toString() == kHoldFlag)
+            return {};
+    }
+    return QStringLiteral(
+        "只有系统管理员可以删除已售车票，其他人只能删除留位 / only the administrator deletes sold tickets; "
+        "others delete holds only");
+}
+
 bool namesThePasswordColumn(const QStringList& names) {
     return names.contains(operator_accounts::kPasswordColumn, Qt::CaseInsensitive);
 }
@@ -144,7 +161,7 @@ QString refusal(const operator_accounts::Identity& who, const dialect::Translate
         if (const QString refused = writeRefusal(who, table, {}); !refused.isEmpty())
             return refused;
     }
-    return {};
+    return deletionRefusal(who, access);
 }
 
 }  // namespace authorisation

@@ -106,12 +106,30 @@ void PendingTickets::append(const PendingTicket& ticket) {
     rows_.last();
 }
 
-void PendingTickets::remove(const QString& number) {
+bool PendingTickets::replace(const PendingTicket& ticket) {
     wire::DataSet table = rows_.toDataSet();
     const int numberColumn = RecordView::requireIndex(table.fields, QStringLiteral("票号"));
-    if (table.rows.removeIf([&](const QList<QVariant>& cells) { return cells.at(numberColumn) == number; }) >
+    for (QList<QVariant>& cells : table.rows) {
+        if (cells.at(numberColumn) == ticket.number) {
+            cells = ticket.cells();
+            const int recNo = rows_.recNo();
+            rows_.assign(std::move(table));
+            rows_.setRecNo(recNo);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PendingTickets::remove(const QString& number) {
+    wire::DataSet table = rows_.toDataSet();
+    const int numberColumn = RecordView::requireIndex(table.fields, QStringLiteral("票号"));
+    if (table.rows.removeIf([&](const QList<QVariant>& cells) { return cells.at(numberColumn) == number; }) ==
         0)
-        rows_.assign(std::move(table));
+        return false;
+    rows_.assign(std::move(table));
+    rows_.last();
+    return true;
 }
 
 bool PendingTickets::save() const {

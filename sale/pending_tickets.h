@@ -57,8 +57,10 @@ class PendingTickets {
     // Adds a ticket at the end, in place of an earlier record of the same number; the oldest
     // records beyond 60 are dropped.
     void append(const PendingTicket& ticket);
-    // Drops the record of a ticket number (a refunded ticket); nothing when there is none.
-    void remove(const QString& number);
+    // Writes the ticket over the record of the same number, where it stands; false when there is none.
+    bool replace(const PendingTicket& ticket);
+    // Drops the record of that number; false when there is none.
+    bool remove(const QString& number);
     bool save() const;
 
     ClientDataSet& rows() { return rows_; }

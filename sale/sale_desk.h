@@ -98,6 +98,7 @@ class SaleDesk {
     TripList& tripList() { return tripList_; }
     PendingTickets& pendingTickets() { return pending_; }
     const SellerShift& shift() const { return shift_; }
+    SellerShift& shift() { return shift_; }
     // Refunds of this desk's seller; the refund rate stays while the desk is open.
     TicketRefund& refund() { return refund_; }
     const QString& printJobPath() const { return printJobPath_; }

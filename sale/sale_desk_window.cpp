@@ -28,6 +28,8 @@
 #include <QVBoxLayout>
 
 #include "common/format_stamp.h"
+#include "sale/hold_dialog.h"
+#include "sale/number_confirm_dialog.h"
 #include "sale/seat_map_panel.h"
 #include "sale/seat_menu.h"
 #include "sale/seat_number_dialog.h"
@@ -70,13 +72,17 @@ SaleDeskWindow::SaleDeskWindow(DeskContext& desk, const QString& shiftNumber, co
       context_(desk),
       server_(desk.session()),
       desk_(server_, desk.session(), desk.systemParameters(), clock, desk.prompter(), desk.programFolder(),
-            shiftNumber) {
+            shiftNumber),
+      seatActions_(server_, desk.session(), desk_, desk.prompter()),
+      reprints_(server_, desk.session(), desk_, desk.systemParameters(), clock, desk.prompter()) {
     setObjectName(QStringLiteral("saleDeskWindow"));
     setWindowTitle(SaleDeskCaption(shiftNumber));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     buildWindow();
     watchControls();
     seatNumberDialog_ = new SeatNumberDialog(this);
+    holdDialog_ = new HoldDialog(this);
+    numberDialog_ = new NumberConfirmDialog(this);
     clockTimer_.setInterval(1000);
     connect(&clockTimer_, &QTimer::timeout, this,
             [this] { clockLabel->setText(QTime::currentTime().toString(QStringLiteral("hh:mm.ss"))); });
@@ -403,18 +409,17 @@ void SaleDeskWindow::showSeatMenu(int seat, const QPoint& position) {
         else
             context_.prompter().information(kNoSaleRight);
     });
-    const std::pair<QString, bool> laterEntries[] = {
-        {QStringLiteral("&2.留位"), entries.hold},        {QStringLiteral("&3.售留位"), entries.sellHold},
-        {QStringLiteral("&4.退票"), entries.refund},      {QStringLiteral("&5.删除"), entries.remove},
-        {QStringLiteral("&6.信息"), entries.information},
+    const std::tuple<QString, bool, std::function<void()>> laterEntries[] = {
+        {QStringLiteral("&2.留位"), entries.hold, [this, seat] { holdPressedSeat(seat); }},
+        {QStringLiteral("&3.售留位"), entries.sellHold, [this, seat] { sellHeldSeat(seat); }},
+        {QStringLiteral("&4.退票"), entries.refund, [this, seat] { refundSeat(seat); }},
+        {QStringLiteral("&5.删除"), entries.remove, [this, seat] { deleteSeat(seat); }},
+        {QStringLiteral("&6.信息"), entries.information, [this, seat] { showSeatInformation(seat); }},
     };
-    for (const auto& [caption, enabled] : laterEntries) {
+    for (const auto& [caption, enabled, action] : laterEntries) {
         QAction* entry = menu.addAction(caption);
         entry->setEnabled(enabled);
-        if (caption == u"&4.退票")
-            connect(entry, &QAction::triggered, this, [this, seat] { refundSeat(seat); });
-        else
-            connect(entry, &QAction::triggered, this, &SaleDeskWindow::notInstalled);
+        connect(entry, &QAction::triggered, this, action);
     }
     menu.exec(position);
 }
@@ -422,10 +427,10 @@ void SaleDeskWindow::showSeatMenu(int seat, const QPoint& position) {
 void SaleDeskWindow::showTicketMenu(const QPoint& position) {
     QMenu menu(this);
     connect(menu.addAction(QStringLiteral("&1.重打车票")), &QAction::triggered, this,
-            &SaleDeskWindow::notInstalled);
+            &SaleDeskWindow::reprintTicket);
     QAction* insurance = menu.addAction(QStringLiteral("&2.重打保险"));
     insurance->setEnabled(context_.systemParameters().insuranceFee != Money());
-    connect(insurance, &QAction::triggered, this, &SaleDeskWindow::notInstalled);
+    connect(insurance, &QAction::triggered, this, &SaleDeskWindow::reprintInsurance);
     menu.exec(ticketGrid->viewport()->mapToGlobal(position));
 }
 
@@ -500,10 +505,6 @@ void SaleDeskWindow::repaintSeatMap() {
     } catch (const ServerError& error) {
         hintStrip->setText(QStringLiteral("座位图未能刷新：") + error.message());
     }
-}
-
-void SaleDeskWindow::notInstalled() {
-    context_.prompter().information(kModuleNotInstalled);
 }
 
 void SaleDeskWindow::setSaleButtons(bool enabled) {

@@ -5,10 +5,14 @@
 #include <memory>
 
 #include "sale/sale_desk.h"
+#include "sale/seat_actions.h"
+#include "sale/ticket_reprints.h"
 #include "shell/session_server.h"
 
 class DataSetModel;
 class DeskContext;
+class HoldDialog;
+class NumberConfirmDialog;
 class QButtonGroup;
 class QComboBox;
 class QDateEdit;
@@ -134,7 +138,18 @@ class SaleDeskWindow : public QDialog {
     void toggleInsurance();
     void clearRunningTotal();
     void otherDeskSold();
-    void notInstalled();
+
+    // Holds, seat actions, void tickets and reprints.
+    void holdByCount();
+    void holdPressedSeat(int seat);
+    void holdTypedSeat();
+    void sellHeldSeat(int seat);
+    void deleteSeat(int seat);
+    void showSeatInformation(int seat);
+    void addVoidTickets();
+    void reprintTicket();
+    void reprintInsurance();
+    void runSeatAction(const std::function<void()>& action);
     void setSaleButtons(bool enabled);
     TripFilter tripFilter() const;
 
@@ -148,6 +163,10 @@ class SaleDeskWindow : public QDialog {
     QStackedWidget* seatArea_ = nullptr;
     QButtonGroup* tripFilterGroup_ = nullptr;
     SeatNumberDialog* seatNumberDialog_ = nullptr;
+    HoldDialog* holdDialog_ = nullptr;
+    NumberConfirmDialog* numberDialog_ = nullptr;
+    SeatActions seatActions_;
+    TicketReprints reprints_;
     QTimer clockTimer_;
     QTimer resultTimer_;
     int pressedSeat_ = 0;

@@ -123,12 +123,10 @@ bool SaleDeskWindow::handleKey(QWidget* target, QKeyEvent* event) {
     } else if (letter == u"D") {
         chooseSeatToSell();
     } else if (letter == u"H") {
-        if (context_.session().module.rights.canEdit) {
-            resultPanel->hide();
-            notInstalled();
-        }
+        if (context_.session().module.rights.canEdit)
+            holdTypedSeat();
     } else if (letter == u"P") {
-        notInstalled();
+        reprintTicket();
     } else if (letter == u"T") {
         refund();
     } else if (letter == u"L") {
@@ -163,7 +161,7 @@ bool SaleDeskWindow::handleKey(QWidget* target, QKeyEvent* event) {
 
 bool SaleDeskWindow::pressEnter(QWidget* target) {
     if (target == ticketGrid) {
-        notInstalled();
+        reprintTicket();
         return true;
     }
     if (auto* button = qobject_cast<QPushButton*>(target); button != nullptr && button != insuranceSwitch) {

@@ -175,7 +175,7 @@ void SaleDeskWindow::buildWindow() {
                 if (current.isValid())
                     desk_.tripList().rows().setRecNo(current.row() + 1);
             });
-    connect(ticketGrid, &QTableView::doubleClicked, this, &SaleDeskWindow::notInstalled);
+    connect(ticketGrid, &QTableView::doubleClicked, this, &SaleDeskWindow::reprintTicket);
     connect(ticketGrid, &QWidget::customContextMenuRequested, this, &SaleDeskWindow::showTicketMenu);
 }
 
@@ -351,8 +351,8 @@ QWidget* SaleDeskWindow::buildSalePanel() {
 
     connect(sellButton, &QPushButton::clicked, this, &SaleDeskWindow::sellByCount);
     connect(continueButton, &QPushButton::clicked, this, &SaleDeskWindow::continueSelling);
-    connect(holdButton, &QPushButton::clicked, this, &SaleDeskWindow::notInstalled);
-    connect(voidTicketsButton, &QPushButton::clicked, this, &SaleDeskWindow::notInstalled);
+    connect(holdButton, &QPushButton::clicked, this, &SaleDeskWindow::holdByCount);
+    connect(voidTicketsButton, &QPushButton::clicked, this, &SaleDeskWindow::addVoidTickets);
     connect(refundButton, &QPushButton::clicked, this, &SaleDeskWindow::refund);
     connect(insuranceSwitch, &QPushButton::clicked, this, &SaleDeskWindow::toggleInsurance);
     return panel;

@@ -282,11 +282,8 @@ bool SaleTransaction::seatIsFree(const SaleTrip& trip, int seat) {
 // Whether the row just written is there as an open ticket of this seller; an empty first answer is
 // asked once more.
 bool SaleTransaction::ticketIsOpen(const QString& number) {
-    const QString query = QStringLiteral("select 票号 from 已售车票 where 票号+售票员=") +
-                          sqlText(number + session_.user.code) +
-                          QStringLiteral(" and 已结账=0 and 标志<>'退票'");
-    return !server_.open(provider::Query, query).rows.isEmpty() ||
-           !server_.open(provider::Query, query).rows.isEmpty();
+    return TicketIsOpen(server_, number, session_.user.code) ||
+           TicketIsOpen(server_, number, session_.user.code);
 }
 
 // Tickets that stand go to the pending-ticket file and each gets its line in the print job file;

@@ -3,6 +3,8 @@
 #include "common/format_stamp.h"
 #include "common/sql.h"
 #include "sale/sale_trip.h"
+#include "server_access/app_server.h"
+#include "server_access/schema_names.h"
 
 TicketRowCommon TicketRowCommon::of(const SaleTrip& trip, const QString& seller, const QDateTime& soldAt,
                                     const QString& shiftNumber, int insurance) {
@@ -91,4 +93,12 @@ QString HoldRowInsert(const TicketRowCommon& common, const TicketRowValues& valu
                "(票号,车次,行车方向,乘车日期,乘车时间,座位号,到站,数量,票价,售票员,售出时间,"
                "检票员,检票时间,停靠卡位,类型,车型,标志,已结账,原票号,PID,开出,保险额) values(") +
            literals.join(u',') + u')';
+}
+
+bool TicketIsOpen(AppServer& server, const QString& number, const QString& seller) {
+    return !server
+                .open(provider::Query, QStringLiteral("select 票号 from 已售车票 where 票号+售票员=") +
+                                           sqlText(number + seller) +
+                                           QStringLiteral(" and 已结账=0 and 标志<>'退票'"))
+                .rows.isEmpty();
 }

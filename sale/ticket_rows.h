@@ -5,6 +5,7 @@
 
 #include "sale/sold_ticket.h"
 
+class AppServer;
 struct SaleTrip;
 
 // What every 已售车票 row of one sale has in common.
@@ -44,3 +45,6 @@ struct TicketRowValues {
 QString SaleRowInsert(const TicketRowCommon& common, const TicketRowValues& values);
 // The 22 columns of a hold: no fare, no shift, no serial, and nothing to check at the gate.
 QString HoldRowInsert(const TicketRowCommon& common, const TicketRowValues& values);
+
+// The ticket is there as an open ticket of the seller: theirs, not settled and not refunded.
+bool TicketIsOpen(AppServer& server, const QString& number, const QString& seller);

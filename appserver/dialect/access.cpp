@@ -57,8 +57,11 @@ class AccessCollector {
 
     void deleteRows(const Delete& deletion) {
         written(deletion.table, {});
-        if (deletion.where)
+        addOnce(access.tablesDeletedFrom, deletion.table);
+        if (deletion.where) {
+            fixedValues(*deletion.where);
             expression(*deletion.where);
+        }
     }
 
     void dropTable(const DropTable& drop) {
@@ -67,6 +70,20 @@ class AccessCollector {
     }
 
   private:
+    void fixedValues(const Expression& condition) {
+        if (condition.kind == Expression::Kind::Parenthesis) {
+            fixedValues(*condition.children.at(0));
+        } else if (condition.kind == Expression::Kind::Binary && condition.name == u"and") {
+            fixedValues(*condition.children.at(0));
+            fixedValues(*condition.children.at(1));
+        } else if (condition.kind == Expression::Kind::Binary && condition.name == u"=") {
+            const Expression& left = *condition.children.at(0);
+            const Expression& right = *condition.children.at(1);
+            if (left.kind == Expression::Kind::Column && right.kind == Expression::Kind::Literal)
+                access.deletedRowsHave.append({left.name, right.literal, {}});
+        }
+    }
+
     void written(const QString& table, const QStringList& columns) {
         addOnce(access.tablesWritten, table);
         for (const QString& column : columns)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include "appserver/dialect/ast.h"
 
@@ -16,6 +17,15 @@ struct Access {
     QStringList columnsWritten;  // every column for an insert that names none
     bool definesTables = false;  // drop table, or select into a table that is not yet there
     QStringList functions;       // called, lower case
+    // A delete's conditions "column = literal" joined by "and" at the top of its where: every row it
+    // removes holds these values (filled in by the translator from the statement's literals).
+    struct FixedValue {
+        QString column;
+        int literal = -1;
+        QVariant value;
+    };
+    QStringList tablesDeletedFrom;
+    QList<FixedValue> deletedRowsHave;
     // Outside the subset the statement is not read: every name in it, as it may read or write any.
     QStringList namesOutsideTheSubset;
 };

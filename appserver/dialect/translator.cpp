@@ -112,6 +112,8 @@ Translated Translator::translate(QStringView statement) {
     result.sql = translation.sql;
     result.refusal = std::move(translation.refusal);
     result.access = std::move(translation.access);
+    for (Access::FixedValue& fixed : result.access.deletedRowsHave)
+        fixed.value = shape->literals.value(fixed.literal);
     result.parameters.reserve(translation.placeholders.size());
     for (const Placeholder& placeholder : translation.placeholders) {
         const QVariant& value = shape->literals[placeholder.literal];

@@ -240,9 +240,9 @@ TEST_F(SaleDeskWindowTest, AWholeSaleFromTheKeyboardAndAnotherDeskSeesTheSeatsSo
     EXPECT_TRUE(watcherPrompter.errors.isEmpty()) << watcherPrompter.errors.join(u'\n').toStdString();
 }
 
-// A seller without a shift may look: selling says why not, and the actions still to come say they
-// are not installed.
-TEST_F(SaleDeskWindowTest, WithoutAShiftSellingIsRefusedAndLaterActionsAreNotInstalled) {
+// A seller without a shift may look: selling and refunds say why not; without pending tickets there
+// is nothing to reprint or void, and nothing is said.
+TEST_F(SaleDeskWindowTest, WithoutAShiftSellingIsRefusedAndNothingIsReprinted) {
     RecordingPrompter prompter;
     const std::unique_ptr<DeskWindow> station = workstation(QStringLiteral("1002"), prompter);
     const SystemClock clock;
@@ -257,7 +257,7 @@ TEST_F(SaleDeskWindowTest, WithoutAShiftSellingIsRefusedAndLaterActionsAreNotIns
     EXPECT_EQ(prompter.errors, QStringList{u"对不起，你无退票权限！"_qs});
     press('p');
     desk.voidTicketsButton->click();
-    EXPECT_EQ(prompter.informations, QStringList(2, u"本功能模块尚未安装"_qs));
+    EXPECT_TRUE(prompter.informations.isEmpty());
     EXPECT_TRUE(seatsPainted(desk, SeatState::Sold).isEmpty());
 }
 
@@ -380,6 +380,35 @@ TEST_F(SaleDeskWindowTest, TheSeatMenuHandsTheSeatsTicketToTheRefundWindow) {
     });
     emit desk.seatMap->seatMenuRequested(ticket.seat, desk.mapToGlobal(QPoint(10, 10)));
     EXPECT_EQ(seatsPainted(desk, SeatState::Sold), QList<int>{ticket.seat});
+}
+
+}  // namespace
+
+namespace {
+
+// Key L on a chosen trip opens "留位" with the seller as holder; Enter there holds that many seats.
+TEST_F(SaleDeskWindowTest, KeyLHoldsSeatsThroughItsDialog) {
+    RecordingPrompter prompter;
+    const std::unique_ptr<DeskWindow> station = workstation(QStringLiteral("1001"), prompter);
+    station->window->session().module.rights.canEdit = true;  // as the rights gate leaves a seller
+    const SystemClock clock;
+    SaleDeskWindow desk(*station->window, QString(), clock);
+    ASSERT_TRUE(desk.openDesk());
+    desk.show();
+    chooseTripToGuangzhou(desk);
+    desk.fullCountSpin->setValue(2);
+    QTimer::singleShot(0, &desk, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), u"留位");
+        EXPECT_EQ(dialog->findChild<QLineEdit*>(QStringLiteral("holderEdit"))->text(), u"1001");
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    press('L');
+    EXPECT_EQ(desk.resultLine->text(), u"要求:2张,实留:2张")
+        << (prompter.errors + prompter.informations).join(u'\n').toStdString();
+    EXPECT_EQ(seatsPainted(desk, SeatState::Held).size(), 2);
+    EXPECT_EQ(soldSeats(station->server(), *desk.saleDesk().trip()).size(), 2);
 }
 
 }  // namespace
