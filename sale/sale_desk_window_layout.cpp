@@ -33,7 +33,6 @@
 #include "server_access/dataset_model.h"
 #include "shell/desk_context.h"
 #include "shell/desk_printing.h"
-#include "shell/module_menu.h"
 #include "shell/prompter.h"
 #include "shell/session.h"
 #include "shell/station_datasets.h"

@@ -397,6 +397,19 @@ TEST_F(AuthorisationTest, EachOperatorDoesTheirOwnWork) {
               1);
     EXPECT_EQ(seller.execute(u"update desklist set ssum=ssum+1 where date0+ccno='08-05-071101'"_qs), 0);
     EXPECT_TRUE(seller.call(QStringLiteral("unlock"), {0, key}).ok);
+    // A seller deletes holds only: a statement that may reach a sold ticket is refused.
+    for (const char16_t* reachesSold :
+         {u"delete 已售车票 where 票号='050711010101' and 标志<>'退票' and 售票员='1001'",
+          u"delete from 已售车票 where 标志='留位' or 票号='050711010101'",
+          u"delete from 已售车票 where not 标志='留位'"}) {
+        EXPECT_EQ(seller.execute(QString::fromUtf16(reachesSold)), -1)
+            << QString::fromUtf16(reachesSold).toStdString();
+    }
+    EXPECT_EQ(seller.execute(u"insert into 已售车票 (票号,车次,乘车日期,座位号,数量,票价,售票员,标志,开出) "
+                             u"values('050711010102','1101','2008-05-07','02',1,0,'1001','留位','否')"_qs),
+              1);
+    EXPECT_EQ(
+        seller.execute(u"delete 已售车票 where 票号='050711010102' and 标志='留位' and 售票员='1001'"_qs), 1);
     // The gate checks that ticket; the finance clerk settles shifts.
     EXPECT_EQ(gate.execute(u"update 已售车票 set 开出='已检',检票员='2001' where 票号='050711010101'"_qs), 1);
     // The demo station opens a shift for each seller; the gate may not settle it.
