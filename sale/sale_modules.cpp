@@ -1,6 +1,8 @@
 #include "sale/sale_modules.h"
 
 #include "common/clock.h"
+#include "sale/accounting_period_dialog.h"
+#include "sale/accounting_period_view.h"
 #include "sale/sale_desk_window.h"
 #include "sale/seller_shift.h"
 #include "sale/shift_window.h"
@@ -10,6 +12,7 @@
 #include "shell/module_menu.h"
 #include "shell/prompter.h"
 #include "shell/session.h"
+#include "shell/station_datasets.h"
 
 namespace {
 
@@ -62,7 +65,19 @@ void runShiftWindow(DeskContext& desk) {
 
 }  // namespace
 
+// The accounting periods of this year, summed from the settled shifts.
+std::unique_ptr<GridModule> accountingPeriods(DeskContext& desk) {
+    const QDate today = QDate::currentDate();
+    return std::make_unique<AccountingPeriodView>(
+        desk.server(), desk.datasets().query, today.year(), [&desk, today] {
+            AccountingPeriodDialog dialog(desk.server(), desk.prompter(), today, desk.dialogParent());
+            return dialog.exec() == QDialog::Accepted;
+        });
+}
+
 void RegisterSaleModules(ModuleMenu& menu, DeskContext& desk) {
     menu.addCounterModuleEntry(menu::TicketMenu, menu::ShiftRegistration, [&desk] { runShiftWindow(desk); });
     menu.addCounterModuleEntry(menu::TicketMenu, menu::SaleDesk, [&desk] { runSaleDesk(desk); });
+    menu.addGridModuleEntry(menu::ReportMenu, menu::AccountingPeriods,
+                            [&desk] { return accountingPeriods(desk); });
 }

@@ -264,6 +264,8 @@ void GridWorkspace::runToolAction(ToolAction action) {
         desk_.prompter().serverError(error);
     }
     // A module may have closed the workspace while it ran.
+    if (module_)
+        infoStrip_->setText(module_->information());
     selectCurrentRow();
     showRecordCount();
 }
