@@ -1,5 +1,8 @@
 #include "sale/shift_window.h"
 
+#include "sale/detail_window.h"
+#include "server_access/client_dataset.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -10,15 +13,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "common/clock.h"
 #include "common/format_stamp.h"
 #include "common/sql.h"
+#include "sale/detail_window.h"
 #include "sale/settlement_list.h"
 #include "sale/settlement_list_panel.h"
 #include "server_access/app_server.h"
+#include "server_access/client_dataset.h"
 #include "server_access/record_view.h"
 #include "server_access/schema_names.h"
 #include "server_access/server_error.h"
@@ -425,32 +429,15 @@ void ShiftWindow::showRefunds() {
 }
 
 void ShiftWindow::showDetails(const QString& query) {
-    wire::DataSet rows;
+    ClientDataSet rows(provider::Query);
+    rows.setCommandText(query);
     try {
-        rows = desk_.server().open(provider::Query, query);
+        rows.open(desk_.server());
     } catch (const ServerError& error) {
         desk_.prompter().serverError(error);
         return;
     }
-    QDialog details(this);
-    details.setWindowTitle(QStringLiteral("详细情况"));
-    auto* table =
-        new QTableWidget(static_cast<int>(rows.rows.size()), static_cast<int>(rows.fields.size()), &details);
-    QStringList titles;
-    for (const wire::Field& field : rows.fields)
-        titles << field.name;
-    table->setHorizontalHeaderLabels(titles);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (qsizetype row = 0; row < rows.rows.size(); ++row) {
-        for (qsizetype column = 0; column < rows.fields.size(); ++column)
-            table->setItem(static_cast<int>(row), static_cast<int>(column),
-                           new QTableWidgetItem(RecordView::cellText(rows.fields.at(column).type,
-                                                                     rows.rows.at(row).at(column))));
-    }
-    auto* layout = new QVBoxLayout(&details);
-    layout->addWidget(table);
-    details.resize(800, 400);
-    details.exec();
+    DetailWindow(this).showRows(rows);
 }
 
 bool ShiftWindow::eventFilter(QObject* watched, QEvent* event) {
