@@ -1,5 +1,6 @@
 #include "tests/sale/sale_station.h"
 
+#include "common/format_stamp.h"
 #include "common/sql.h"
 #include "server_access/record_view.h"
 #include "server_access/schema_names.h"
@@ -38,6 +39,15 @@ void SaleStation::reloadParameters() {
     parameters = SystemParameters::fromRow(admin->server.open(provider::SystemParameters));
 }
 
+QString SaleStation::seatCounter(const QString& trip, QDate date) {
+    return value(QStringLiteral("select SSUM from DeskList where DATE0+CCNO=") +
+                 sqlText(FormatStamp(stamp::ShortDate, date.startOfDay()) + trip));
+}
+
+QString SaleStation::departuresSold(const QString& trip) {
+    return value(QStringLiteral("select 售出 from 发车表 where 车次=") + sqlText(trip));
+}
+
 std::unique_ptr<SaleDesk> SaleStation::openDesk(AppServer* server) {
     AppServer& link = server ? *server : static_cast<AppServer&>(seller->server);
     const ModuleRights granted{true, true, true, true, true, true};
@@ -60,4 +70,16 @@ TripSetUp SaleStation::chooseTrip(SaleDesk& desk, const QString& stopName, const
         return TripSetUp{};
     }
     return desk.setUpTrip();
+}
+
+std::unique_ptr<ShiftRegistration> SaleStation::registration() {
+    auto made =
+        std::make_unique<ShiftRegistration>(seller->server, seller->prompter, clock, settings, kSeller);
+    made->load();
+    return made;
+}
+
+SettlementEntry SaleStation::entryFor(const ShiftRegistration& shift) {
+    return SettlementEntry{shift.proposedNumbers(), kFinance,        QStringLiteral("1234"),
+                           QStringLiteral("1234"),  shift.cashDue(), shift.cashDue()};
 }

@@ -9,6 +9,9 @@
 
 #include "common/clock.h"
 #include "sale/sale_desk.h"
+#include "sale/shift_registration.h"
+#include "sale/shift_settlement.h"
+#include "shell/settings.h"
 #include "shell/system_parameters.h"
 #include "tests/support/logged_in_desk.h"
 
@@ -19,13 +22,21 @@ class FixedClock final : public Clock {
     QDateTime now() const override { return moment; }
 };
 
-// The demo station on a real ticketd: the seller 1001 (open shift, first serial 100001) at a desk
-// with the sale desk's rights and a program folder of its own, and the administrator at another
-// desk to set the scene. The clock stands at five in the morning of the server's day, when every
-// trip of the day is still on sale.
+// A sale by the counts.
+inline SaleRequest byCount(int full, int half) {
+    SaleRequest request;
+    request.counts = {full, half};
+    return request;
+}
+
+// The demo station on a real ticketd: the seller 1001 (open shift, first serial 100001, change
+// money 200) at a desk with the sale desk's rights and a program folder of its own, and the
+// administrator at another desk to set the scene. The clock stands at five in the morning of the
+// server's day, when every trip of the day is still on sale.
 class SaleStation : public ::testing::Test {
   protected:
     static inline const QString kSeller = QStringLiteral("1001");
+    static inline const QString kFinance = QStringLiteral("3001");
 
     void SetUp() override;
 
@@ -37,6 +48,9 @@ class SaleStation : public ::testing::Test {
     QString value(const QString& query);
     // The station's parameters as the server now has them.
     void reloadParameters();
+    // The trip's day counter (DeskList SSUM) on the date, and its sold count in today's departures.
+    QString seatCounter(const QString& trip, QDate date);
+    QString departuresSold(const QString& trip);
 
     // The seller's desk, opened as the main window opens it; through `server` when given (a desk
     // whose connection misbehaves on purpose).
@@ -49,10 +63,17 @@ class SaleStation : public ::testing::Test {
 
     QString programFolder() const { return folder.path(); }
 
+    // The seller's shift window as it opens: the open shift and its totals read.
+    std::unique_ptr<ShiftRegistration> registration();
+    // What the settlement proposes, with the finance clerk 3001 and both passwords right.
+    SettlementEntry entryFor(const ShiftRegistration& shift);
+
     ServerFixture fixture{ServerFixture::Options{.demo = true}};
     std::unique_ptr<LoggedInDesk> admin;
     std::unique_ptr<LoggedInDesk> seller;
     SystemParameters parameters;
     FixedClock clock;
     QTemporaryDir folder;
+    // The workstation's settings, in the program folder.
+    Settings settings{folder.filePath(QStringLiteral("Tickets.conf"))};
 };

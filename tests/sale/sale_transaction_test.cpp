@@ -29,12 +29,6 @@ QList<QStringList> printJob(const QString& path) {
     return lines;
 }
 
-SaleRequest byCount(int full, int half) {
-    SaleRequest request;
-    request.counts = {full, half};
-    return request;
-}
-
 class SaleTransactionTest : public SaleStation {
   protected:
     QString date() const { return FormatStamp(stamp::Date, today().startOfDay()); }
@@ -42,10 +36,6 @@ class SaleTransactionTest : public SaleStation {
     // mm dd of the sale, dd of travel
     QString numberPrefix() const {
         return ZeroPad(today().month(), 2) + ZeroPad(today().day(), 2) + ZeroPad(today().day(), 2);
-    }
-    QString seatCounter(const QString& trip) {
-        return value(QStringLiteral("select SSUM from DeskList where DATE0+CCNO=") +
-                     sqlText(shortDate() + trip));
     }
     QStringList liveSeats(const QString& trip) {
         return rows(QStringLiteral("select 座位号 from 已售车票 where 乘车日期+车次=") +
@@ -121,7 +111,7 @@ TEST_F(SaleTransactionTest, SellsFullTicketsThenHalfOnesUpwardWithConsecutiveSer
               QStringList{halfRow.join(u'|')});
     EXPECT_EQ(rows(QStringLiteral("select 座位号,标志,流水号 from 已售车票 order by 座位号")),
               (QStringList{"01|全票|100001", "02|全票|100002", "03|半票|100003"}));
-    EXPECT_EQ(seatCounter(QStringLiteral("1101")), u"3");
+    EXPECT_EQ(seatCounter(QStringLiteral("1101"), today()), u"3");
     EXPECT_EQ(value(QStringLiteral("select 售出 from 发车表 where 车次='1101'")), u"3");
     EXPECT_EQ(desk->seatMap().label(3).caption, u"03[广州]");
     EXPECT_EQ(desk->seatMap().state(3), SeatState::Sold);
@@ -168,7 +158,7 @@ TEST_F(SaleTransactionTest, FromFirstSeatFiveTheBusFillsDownwardAndNeverBelowIt)
     EXPECT_EQ(value(QStringLiteral("select count(*) from 已售车票 where 座位号<'05'")), u"0");
     EXPECT_EQ(rows(QStringLiteral("select 座位号,流水号 from 已售车票 where 售票员='1001' order by 流水号")),
               (QStringList{"45|100001", "44|100002", "43|100003", "07|100004", "06|100005", "05|100006"}));
-    EXPECT_EQ(seatCounter(QStringLiteral("1101")), u"6");
+    EXPECT_EQ(seatCounter(QStringLiteral("1101"), today()), u"6");
 }
 
 TEST_F(SaleTransactionTest, ATripWithoutSeatsNumbersItsTicketsCountingRefundsAndStopsAtTheSeatCount) {
@@ -218,7 +208,7 @@ TEST_F(SaleTransactionTest, HoldsAreFreeOfChargeAndLeaveNoPendingTicketNorPrintL
     EXPECT_TRUE(desk->pendingTickets().tickets().isEmpty());
     EXPECT_TRUE(printJob(desk->printJobPath()).isEmpty());
     EXPECT_EQ(desk->shift().unsettledTickets, 0);
-    EXPECT_EQ(seatCounter(QStringLiteral("1202")), u"2");
+    EXPECT_EQ(seatCounter(QStringLiteral("1202"), today()), u"2");
     EXPECT_EQ(
         recording.orders,
         QStringList{
@@ -258,7 +248,7 @@ TEST_F(SaleTransactionTest, ALockHeldByAnotherDeskCancelsTheSaleAndWritesNothing
     EXPECT_FALSE(result.anyWritten());
     EXPECT_FALSE(seller->session.relay.lockGranted);
     EXPECT_EQ(value(QStringLiteral("select count(*) from 已售车票")), u"0");
-    EXPECT_EQ(seatCounter(QStringLiteral("1101")), u"0");
+    EXPECT_EQ(seatCounter(QStringLiteral("1101"), today()), u"0");
     EXPECT_TRUE(desk->pendingTickets().tickets().isEmpty());
     EXPECT_FALSE(QFile::exists(desk->printJobPath()));
 
@@ -283,7 +273,7 @@ TEST_F(SaleTransactionTest, AStatementFailingInsideTheLockLeavesNothingWritten) 
         EXPECT_EQ(result.notice, u"没有售出车票！");
         EXPECT_TRUE(result.tickets.isEmpty());
         EXPECT_EQ(value(QStringLiteral("select count(*) from 已售车票")), u"0");
-        EXPECT_EQ(seatCounter(QStringLiteral("1101")), u"0");
+        EXPECT_EQ(seatCounter(QStringLiteral("1101"), today()), u"0");
         EXPECT_TRUE(desk->pendingTickets().tickets().isEmpty());
         EXPECT_TRUE(printJob(desk->printJobPath()).isEmpty());
         EXPECT_EQ(desk->seatMap().state(1), SeatState::Free);
@@ -416,7 +406,7 @@ TEST_F(SaleTransactionTest, TheRemoteSaleWritesOnTheServerAndTheDeskKeepsWhatItW
     EXPECT_EQ(result.resultLine, u"要求:2张,实售:2张");
     EXPECT_EQ(rows(QStringLiteral("select 座位号,标志,流水号 from 已售车票 order by 座位号")),
               (QStringList{"01|全票|100001", "02|半票|100002"}));
-    EXPECT_EQ(seatCounter(QStringLiteral("1101")), u"2");
+    EXPECT_EQ(seatCounter(QStringLiteral("1101"), today()), u"2");
     EXPECT_EQ(desk->pendingTickets().tickets().size(), 2);
     EXPECT_EQ(printJob(desk->printJobPath()).size(), 2);
     EXPECT_EQ(desk->seatMap().state(1), SeatState::Sold);
@@ -466,7 +456,7 @@ TEST_F(SaleTransactionTest, AServerLostInTheMiddleOfASaleLeavesNoTicketAnywhere)
             std::make_unique<LoggedInDesk>(fixture, ServerFixture::kAdminCode, ServerFixture::kAdminPassword);
         seller = std::make_unique<LoggedInDesk>(fixture, kSeller, QStringLiteral("1234"));
         EXPECT_EQ(value(QStringLiteral("select count(*) from 已售车票")), u"0");
-        EXPECT_EQ(seatCounter(QStringLiteral("1101")), u"0");
+        EXPECT_EQ(seatCounter(QStringLiteral("1101"), today()), u"0");
     }
     auto desk = openDesk();
     ASSERT_TRUE(chooseTrip(*desk, QStringLiteral("广州"), QStringLiteral("1101")).sellable);

@@ -15,12 +15,6 @@
 
 namespace {
 
-SaleRequest deskCounts(int full, int half) {
-    SaleRequest request;
-    request.counts = {full, half};
-    return request;
-}
-
 // Holds, seat actions, void tickets and reprints of the seller 1001 on today's trip 1101 to 广州.
 class SeatActionsTest : public SaleStation {
   protected:
@@ -41,9 +35,7 @@ class SeatActionsTest : public SaleStation {
             sqlText(trip()) + QStringLiteral(" order by 座位号"));
     }
     QString counters() {
-        return value(QStringLiteral("select SSUM from DeskList where DATE0+CCNO=") +
-                     sqlText(FormatStamp(stamp::ShortDate, today().startOfDay()) + QStringLiteral("1101"))) +
-               u'/' + value(QStringLiteral("select 售出 from 发车表 where 车次='1101'"));
+        return seatCounter(QStringLiteral("1101"), today()) + u'/' + departuresSold(QStringLiteral("1101"));
     }
     QList<QStringList> printJob() {
         QFile file(desk->printJobPath());
@@ -55,7 +47,7 @@ class SeatActionsTest : public SaleStation {
         return lines;
     }
     PendingTicket sellOne() {
-        EXPECT_EQ(desk->sellByCount(deskCounts(1, 0)).written(), 1);
+        EXPECT_EQ(desk->sellByCount(byCount(1, 0)).written(), 1);
         return desk->pendingTickets().tickets().last();
     }
 
@@ -66,11 +58,11 @@ class SeatActionsTest : public SaleStation {
 
 TEST_F(SeatActionsTest, HoldsByCountAndBySeatCountButStayOutOfThePendingFile) {
     const QString before = counters();
-    EXPECT_EQ(actions->holdByCount(2, deskCounts(1, 1)).resultLine, u"要求:2张,实留:2张");
-    EXPECT_EQ(actions->holdSeat(10, deskCounts(1, 0)).written(), 1);
+    EXPECT_EQ(actions->holdByCount(2, byCount(1, 1)).resultLine, u"要求:2张,实留:2张");
+    EXPECT_EQ(actions->holdSeat(10, byCount(1, 0)).written(), 1);
     // A seat that is taken, or not on the bus, holds nothing.
-    EXPECT_EQ(actions->holdSeat(10, deskCounts(1, 0)).written(), 0);
-    EXPECT_EQ(actions->holdSeat(SeatMap::kSeats + 1, deskCounts(1, 0)).written(), 0);
+    EXPECT_EQ(actions->holdSeat(10, byCount(1, 0)).written(), 0);
+    EXPECT_EQ(actions->holdSeat(SeatMap::kSeats + 1, byCount(1, 0)).written(), 0);
 
     const QStringList held = seatRows();
     ASSERT_EQ(held.size(), 3) << held.join(u'\n').toStdString();
@@ -95,9 +87,9 @@ TEST_F(SeatActionsTest, HoldByCountIsRefusedWithoutTheRightToHold) {
 }
 
 TEST_F(SeatActionsTest, AHeldSeatIsSoldInItsPlace) {
-    ASSERT_EQ(actions->holdSeat(7, deskCounts(1, 0)).written(), 1);
+    ASSERT_EQ(actions->holdSeat(7, byCount(1, 0)).written(), 1);
     const QString held = counters();
-    const SaleResult result = actions->sellHeldSeat(7, deskCounts(0, 1));
+    const SaleResult result = actions->sellHeldSeat(7, byCount(0, 1));
     EXPECT_EQ(result.halfWritten, 1);
     EXPECT_TRUE(seller->prompter.questions.value(0).contains(u"07号座  留位人:1001"))
         << seller->prompter.questions.join(u'\n').toStdString();
@@ -106,11 +98,11 @@ TEST_F(SeatActionsTest, AHeldSeatIsSoldInItsPlace) {
     EXPECT_EQ(desk->pendingTickets().tickets().size(), 1);
 
     // The hold is gone now: there is nothing more to sell there.
-    EXPECT_EQ(actions->sellHeldSeat(7, deskCounts(1, 0)).message, kNoSuchTicket);
+    EXPECT_EQ(actions->sellHeldSeat(7, byCount(1, 0)).message, kNoSuchTicket);
 }
 
 TEST_F(SeatActionsTest, TheSellerDeletesHoldsAndOnlyTheAdministratorDeletesTickets) {
-    ASSERT_EQ(actions->holdSeat(3, deskCounts(1, 0)).written(), 1);
+    ASSERT_EQ(actions->holdSeat(3, byCount(1, 0)).written(), 1);
     const PendingTicket sold = sellOne();
     const QString before = counters();
 
@@ -148,7 +140,7 @@ TEST_F(SeatActionsTest, VoidTicketsMoveTheNextSerial) {
     EXPECT_EQ(seller->prompter.questions.last(), u"确定要增加3张废票吗？");
     EXPECT_TRUE(seller->prompter.informations.last().startsWith(u"您现在共有废票数：5张。"));
     EXPECT_EQ(desk->shift().nextSerial(), next + 3);
-    EXPECT_EQ(desk->sellByCount(deskCounts(1, 0)).tickets.value(0).serial, next + 3);
+    EXPECT_EQ(desk->sellByCount(byCount(1, 0)).tickets.value(0).serial, next + 3);
 }
 
 TEST_F(SeatActionsTest, AReprintIsLoggedWithItsNewSerialAndCounted) {

@@ -21,11 +21,8 @@ namespace {
 // rows of sold, refunded and held tickets written by hand, settling with the finance clerk 3001.
 class ShiftSettlementTest : public SaleStation {
   protected:
-    static inline const QString kFinance = QStringLiteral("3001");
-
     void SetUp() override {
         SaleStation::SetUp();
-        ASSERT_TRUE(settingsFolder.isValid());
         shiftNumber = value(QStringLiteral("select 结算号 from 现金管理 where 当班人='1001' and 已结=0"));
         ASSERT_FALSE(shiftNumber.isEmpty());
     }
@@ -47,24 +44,10 @@ class ShiftSettlementTest : public SaleStation {
             addTicket(100001 + index, 1, QStringLiteral("25"), 0, QStringLiteral("售票"));
     }
 
-    std::unique_ptr<ShiftRegistration> registration() {
-        auto made =
-            std::make_unique<ShiftRegistration>(seller->server, seller->prompter, clock, settings, kSeller);
-        made->load();
-        return made;
-    }
-
-    SettlementEntry entryFor(const ShiftRegistration& shift) {
-        return SettlementEntry{shift.proposedNumbers(), kFinance,        QStringLiteral("1234"),
-                               QStringLiteral("1234"),  shift.cashDue(), shift.cashDue()};
-    }
-
     QString shiftState() {
         return rows(QStringLiteral("select 已结 from 现金管理 where 结算号=") + shiftNumber).join(u',');
     }
 
-    QTemporaryDir settingsFolder;
-    Settings settings{settingsFolder.filePath(QStringLiteral("Tickets.conf"))};
     QString shiftNumber;
 };
 

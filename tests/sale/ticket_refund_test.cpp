@@ -71,11 +71,9 @@ class TicketRefundTest : public SaleStation {
     QString number(int seat) const {
         return monthDay() + ZeroPad(today().day(), 2) + QStringLiteral("1101") + ZeroPad(seat, 2);
     }
-    QString seatCounter() {
-        return value(QStringLiteral("select SSUM from DeskList where DATE0+CCNO=") +
-                     sqlText(FormatStamp(stamp::ShortDate, today().startOfDay()) + QStringLiteral("1101")));
-    }
-    QString departuresSold() { return value(QStringLiteral("select 售出 from 发车表 where 车次='1101'")); }
+    // The counters of trip 1101 today.
+    QString seatCounter() { return SaleStation::seatCounter(QStringLiteral("1101"), today()); }
+    QString departuresSold() { return SaleStation::departuresSold(QStringLiteral("1101")); }
     QString rowCount() { return value(QStringLiteral("select count(*) from 已售车票")); }
 
     // A desk on trip 1101 with `full` tickets sold (seats 1 upward) and, when asked, a hold on the
