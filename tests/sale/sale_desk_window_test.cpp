@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -20,6 +21,10 @@
 #include "common/clock.h"
 #include "common/sql.h"
 #include "common/ticket_barcode.h"
+#include "printing/output_targets.h"
+#include "printing/print_engine.h"
+#include "printing/print_kit.h"
+#include "sale/number_confirm_dialog.h"
 #include "sale/refund_window.h"
 #include "sale/sale_desk_window.h"
 #include "sale/sale_modules.h"
@@ -30,6 +35,7 @@
 #include "server_access/app_server.h"
 #include "server_access/schema_names.h"
 #include "shell/desk_area.h"
+#include "shell/desk_printing.h"
 #include "shell/grid_workspace.h"
 #include "shell/main_window.h"
 #include "shell/menu_map.h"
@@ -409,6 +415,82 @@ TEST_F(SaleDeskWindowTest, KeyLHoldsSeatsThroughItsDialog) {
         << (prompter.errors + prompter.informations).join(u'\n').toStdString();
     EXPECT_EQ(seatsPainted(desk, SeatState::Held).size(), 2);
     EXPECT_EQ(soldSeats(station->server(), *desk.saleDesk().trip()).size(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A reprint whose ticket does not reach paper is in the reprint log all the same, and the seller
+// hears why: a print run that cannot start says so at once, a port that cannot be written says so
+// when the output goes out.
+TEST_F(SaleDeskWindowTest, AReprintThatDoesNotReachPaperIsLoggedAndTheSellerHearsWhy) {
+    RecordingPrompter prompter;
+    const std::unique_ptr<DeskWindow> station = workstation(QStringLiteral("1001"), prompter);
+    const SystemClock clock;
+    const std::unique_ptr<SaleDeskWindow> seller = admittedDesk(*station, clock);
+    SaleDeskWindow& desk = *seller;
+    ASSERT_TRUE(desk.openDesk());
+    desk.show();
+    chooseTripToGuangzhou(desk);
+    SaleRequest request;
+    request.counts = {1, 0};
+    const SaleResult sold = desk.saleDesk().sellByCount(request);
+    ASSERT_EQ(sold.tickets.size(), 1);
+    const QString number = sqlText(sold.tickets.first().number);
+
+    DeskPrinting& printing = station->window->printing();
+    struct Case {
+        const char* name;
+        std::function<void()> breakPrinting;
+        QString told;  // how what the seller hears begins
+    };
+    const Case cases[] = {
+        {"the port's folder does not exist",
+         [&] {
+             station->settings().setLocalValue(
+                 OutputTargets::portSettingKey(QStringLiteral("LPT1")),
+                 QFileInfo(station->portFile(QStringLiteral("LPT1"))).dir().filePath(u"gone/LPT1.prn"_qs));
+         },
+         QStringLiteral("无法打开打印端口 LPT1")},
+        {"the ticket layout cannot be used",
+         [&] {
+             QFile layout(printing.ticketKit().layoutPath());
+             ASSERT_TRUE(layout.open(QIODevice::WriteOnly));
+             layout.write("100|100|100|0|1200|300|x|0||宋体|0|\r\n");
+             layout.close();
+             printing.ticketKit().forgetLayout();
+         },
+         QStringLiteral("车票没有打印：")},
+    };
+    qsizetype reprinted = 0;
+    for (const Case& failing : cases) {
+        SCOPED_TRACE(failing.name);
+        failing.breakPrinting();
+        prompter.errors.clear();
+        bool confirmed = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<NumberConfirmDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), u"车票重打");
+            confirmed = true;
+            dialog->confirmButton->click();
+        });
+        emit desk.ticketGrid->doubleClicked(QModelIndex());
+        printing.engine().flushRaw();
+        ASSERT_TRUE(confirmed);
+        ++reprinted;
+        ASSERT_EQ(prompter.errors.size(), 1) << prompter.errors.join(u'\n').toStdString();
+        EXPECT_TRUE(prompter.errors.first().startsWith(failing.told))
+            << prompter.errors.first().toStdString();
+        const wire::DataSet logged = station->server().open(
+            provider::Query, QStringLiteral("select 原流水号,新流水号 from 重打车票 where 票号=") + number);
+        EXPECT_EQ(logged.rows.size(), reprinted);
+        const wire::DataSet counted = station->server().open(
+            provider::Query, QStringLiteral("select PID from 已售车票 where 票号=") + number);
+        ASSERT_EQ(counted.rows.size(), 1);
+        EXPECT_EQ(counted.rows.first().first().toString(), QString::number(reprinted));
+    }
 }
 
 }  // namespace
