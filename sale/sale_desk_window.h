@@ -147,6 +147,7 @@ class SaleDeskWindow : public QDialog {
     void deleteSeat(int seat);
     void showSeatInformation(int seat);
     void addVoidTickets();
+    bool mayReprint(const PendingTicket& ticket, const QString& refusal);
     void reprintTicket();
     void reprintInsurance();
     void runSeatAction(const std::function<void()>& action);

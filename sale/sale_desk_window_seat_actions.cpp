@@ -86,17 +86,24 @@ void SaleDeskWindow::addVoidTickets() {
         runSeatAction([this, &count] { reprints_.addVoidTickets(static_cast<int>(*count)); });
 }
 
+// A ticket that is not the seller's open one is refused without a word; an operator without the print
+// right is told `refusal`.
+bool SaleDeskWindow::mayReprint(const PendingTicket& ticket, const QString& refusal) {
+    if (reprints_.mayReprint(ticket))
+        return true;
+    if (!context_.session().module.rights.canPrint)
+        context_.prompter().error(refusal);
+    return false;
+}
+
 void SaleDeskWindow::reprintTicket() {
     const std::optional<PendingTicket> ticket = reprints_.ticketAt(ticketGrid->currentIndex().row());
     if (!ticket)
         return;
     Prompter& prompter = context_.prompter();
     runSeatAction([&] {
-        if (!reprints_.mayReprint(*ticket)) {
-            if (!context_.session().module.rights.canPrint)
-                prompter.error(kNoTicketReprintRight);
+        if (!mayReprint(*ticket, kNoTicketReprintRight))
             return;
-        }
         if (!reprints_.confirmReprint(*ticket))
             return;
         const SerialChoice serial = reprints_.serialChoice(*ticket);
@@ -123,11 +130,8 @@ void SaleDeskWindow::reprintInsurance() {
         return;
     Prompter& prompter = context_.prompter();
     runSeatAction([&] {
-        if (!reprints_.mayReprint(*ticket)) {
-            if (!context_.session().module.rights.canPrint)
-                prompter.error(kNoReprintRight);
+        if (!mayReprint(*ticket, kNoReprintRight))
             return;
-        }
         if (!reprints_.confirmInsuranceReprint(*ticket))
             return;
         const ReprintOutcome outcome = reprints_.writeInsuranceLine(*ticket);
