@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include "gate/gate_modules.h"
 #include "route_network/network_modules.h"
 #include "sale/sale_modules.h"
 #include "shell/main_window.h"
@@ -34,6 +35,7 @@ int main(int argc, char* argv[]) {
     MainWindow window(settings, machine, AppPrompter(), ProgramFolder(options.value(dataDir)));
     RegisterNetworkModules(window, window);
     RegisterSaleModules(window, window);
+    RegisterGateModules(window, window);
     window.show();
     return QApplication::exec();
 }

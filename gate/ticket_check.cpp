@@ -59,13 +59,17 @@ TicketCheck::TicketCheck(AppServer& server, const Clock& clock, QString operator
 void TicketCheck::loadTrips() {
     const wire::DataSet found = server_.open(
         provider::Query,
-        QStringLiteral("select 车次,座位数,承运客车 from 发车表 where 检票='是' order by 发车时间"));
+        QStringLiteral("select 车次,线路名称,发车时间,座位数,售出,已检,承运客车 from 发车表 where 检票='是' "
+                       "order by 发车时间"));
     trips_.clear();
     for (const QList<QVariant>& cells : found.rows) {
         const RecordView row(found.fields, cells);
         trips_.append(
-            GateTrip{row.text(QStringLiteral("车次")), row.text(QStringLiteral("承运客车")).trimmed(),
-                     static_cast<int>(std::min<qint64>(row.integer(QStringLiteral("座位数")), kLargestBus))});
+            GateTrip{row.text(QStringLiteral("车次")), row.text(QStringLiteral("线路名称")),
+                     row.text(QStringLiteral("发车时间")), row.text(QStringLiteral("承运客车")).trimmed(),
+                     static_cast<int>(std::min<qint64>(row.integer(QStringLiteral("座位数")), kLargestBus)),
+                     static_cast<int>(row.integer(QStringLiteral("售出"))),
+                     static_cast<int>(row.integer(QStringLiteral("已检")))});
     }
 }
 

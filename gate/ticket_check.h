@@ -9,8 +9,12 @@ class Clock;
 // A trip being checked at this gate today: a row of the departure table whose checking is on.
 struct GateTrip {
     QString code;
-    QString bus;    // the bus that carries it
-    int seats = 0;  // seats of that bus, at most 60
+    QString route;
+    QString departure;  // hh:nn
+    QString bus;        // the bus that carries it
+    int seats = 0;      // seats of that bus, at most 60
+    int sold = 0;
+    int checked = 0;
 };
 
 // What a check found, and what the gate shows of it.

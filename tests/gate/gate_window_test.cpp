@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include "common/sql.h"
+#include "common/ticket_barcode.h"
+#include "gate/gate_modules.h"
+#include "gate/gate_window.h"
+#include "shell/desk_area.h"
+#include "shell/grid_workspace.h"
+#include "shell/main_window.h"
+#include "shell/menu_map.h"
+#include "tests/sale/sale_station.h"
+#include "tests/support/desk_window.h"
+#include "tests/support/recording_prompter.h"
+
+namespace {
+
+// The gate trip list's row of the trip, its cells joined with "|".
+QString tripRow(const QTableWidget& grid, const QString& trip) {
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        if (grid.item(row, 0)->text() != trip)
+            continue;
+        QStringList cells;
+        for (int column = 0; column < grid.columnCount(); ++column)
+            cells.append(grid.item(row, column)->text());
+        return cells.join(u'|');
+    }
+    return {};
+}
+
+// What a scanner does: nine characters and Enter.
+void scan(GateWindow& gate, const QString& barcode) {
+    QTest::keyClicks(gate.numberEdit, barcode);
+    QTest::keyClick(gate.numberEdit, Qt::Key_Return);
+}
+
+}  // namespace
+
+class GateWindowTest : public SaleStation {};
+
+// The gate clerk 2001 opens the gate from the menu with 1101 in checking and scans a ticket sold
+// for it: it passes, and scanned again it is told already checked; Esc closes the gate.
+TEST_F(GateWindowTest, AScannedTicketPassesOnceAndTheTripCountsIt) {
+    const QString bus = value(QStringLiteral("select 进站客车 from 站台客车 where 车次='1101'"));
+    run(QStringLiteral("update 发车表 set 检票='是', 座位数=45, 承运客车=") + sqlText(bus) +
+        QStringLiteral(" where 车次='1101'"));
+    auto desk = openDesk();
+    ASSERT_TRUE(chooseTrip(*desk, QStringLiteral("广州"), QStringLiteral("1101")).sellable);
+    const SaleResult sale = desk->sell(byCount(1, 0));
+    ASSERT_EQ(sale.written(), 1) << sale.notice.toStdString() << sale.message.toStdString();
+    const QString number = sale.tickets.first().number;
+    const ConvertedText barcode = BarcodeFromTicketNo(number);
+    ASSERT_TRUE(barcode.ok());
+    ASSERT_EQ(barcode.text.size(), 9);
+
+    RecordingPrompter prompter;
+    DeskWindow station(fixture, prompter);
+    RegisterGateModules(*station.window, *station.window);
+    ASSERT_TRUE(station.logIn(QStringLiteral("2001"), QStringLiteral("1234")))
+        << prompter.errors.join(u'\n').toStdString();
+    MainWindow& main = *station.window;
+    QAction* entry = main.menuAction(menu::TicketMenu, menu::GateCheck);
+    ASSERT_TRUE(entry->isEnabled());
+    EXPECT_TRUE(main.deskArea()->pictureButton(2)->isEnabled());
+
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto* gate = qobject_cast<GateWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(gate, nullptr);
+        EXPECT_EQ(gate->windowTitle(), u"检票系统     条码或手工检票");
+        EXPECT_EQ(main.workspace().title(), u"入站检票");
+        EXPECT_EQ(tripRow(*gate->tripGrid, QStringLiteral("1101")),
+                  QStringLiteral("1101|广州班|06:30|45|1|0|") + bus);
+        EXPECT_FALSE(gate->resultLine->isVisible());
+
+        scan(*gate, barcode.text);
+        EXPECT_EQ(gate->resultLine->text(), u"[全票] 通过!");
+        EXPECT_TRUE(gate->resultLine->isVisible());
+        EXPECT_TRUE(gate->messageLine->text().isEmpty());
+        EXPECT_EQ(gate->seatEdit->text(), u"01");
+        EXPECT_EQ(gate->stopEdit->text(), u"广州");
+        EXPECT_EQ(gate->serialLine->text(), u"NO.100001");
+        EXPECT_TRUE(gate->numberEdit->text().isEmpty());
+        EXPECT_EQ(gate->countLine->text(), u"班次:1101 售出:1 已检:1");
+        EXPECT_EQ(tripRow(*gate->tripGrid, QStringLiteral("1101")),
+                  QStringLiteral("1101|广州班|06:30|45|1|1|") + bus);
+
+        scan(*gate, barcode.text);
+        EXPECT_EQ(gate->resultLine->text(), u"此票已检!");
+        EXPECT_EQ(gate->messageLine->text(), u"如有2张票，请检查其中一张是否为“重打票”(有则为恶意重打)！");
+        EXPECT_EQ(gate->countLine->text(), u"班次:1101 售出:1 已检:1");
+
+        QTest::keyClick(gate->numberEdit, Qt::Key_Escape);
+        EXPECT_FALSE(gate->isVisible());
+        checked = true;
+    });
+    entry->trigger();
+    ASSERT_TRUE(checked);
+    EXPECT_TRUE(prompter.errors.isEmpty()) << prompter.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(prompter.informations.isEmpty()) << prompter.informations.join(u'\n').toStdString();
+    EXPECT_EQ(value(QStringLiteral("select 开出 from 已售车票 where 票号=") + sqlText(number)), u"已检");
+    EXPECT_EQ(value(QStringLiteral("select 检票员 from 已售车票 where 票号=") + sqlText(number)), u"2001");
+    EXPECT_EQ(main.session().module.name, u"No");
+}
