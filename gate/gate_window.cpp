@@ -49,6 +49,7 @@ void GateWindow::buildWindow() {
     tripGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tripGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     tripGrid->verticalHeader()->hide();
+    tripGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tripGrid->horizontalHeader()->setStretchLastSection(true);
 
     numberEdit = new QLineEdit;

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -12,8 +13,16 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
 #include <memory>
 
+#include "common/clock.h"
+#include "common/sql.h"
+#include "common/ticket_barcode.h"
+#include "gate/gate_modules.h"
+#include "gate/gate_window.h"
 #include "printing/form_preview_window.h"
 #include "route_network/festival_fare_row_dialog.h"
 #include "route_network/festival_fare_window.h"
@@ -22,9 +31,12 @@
 #include "route_network/open_stop_rule_dialog.h"
 #include "route_network/trip_form.h"
 #include "sale/refund_window.h"
+#include "sale/sale_desk.h"
 #include "sale/sale_desk_window.h"
 #include "sale/sale_modules.h"
+#include "sale/seller_shift.h"
 #include "sale/shift_window.h"
+#include "server_access/schema_names.h"
 #include "shell/grid_workspace.h"
 #include "shell/login_dialog.h"
 #include "shell/main_window.h"
@@ -33,8 +45,10 @@
 #include "shell/operator_rights_dialog.h"
 #include "shell/platform/machine.h"
 #include "shell/prompter.h"
+#include "shell/system_parameters.h"
 #include "shell/tool_actions.h"
 #include "tests/support/desk_window.h"
+#include "tests/support/logged_in_desk.h"
 #include "tests/support/recording_prompter.h"
 #include "tests/support/wait_until.h"
 #include "tools/screenshots/camera.h"
@@ -67,6 +81,7 @@ std::unique_ptr<DeskWindow> openDesk(const ServerFixture& server, Prompter& prom
     MainWindow& window = *desk->window;
     RegisterNetworkModules(window, window);
     RegisterSaleModules(window, window);
+    RegisterGateModules(window, window);
     window.setNotifier([](int kind, const QString& text) { ShowNotice(kind, text); });
     desk->machine().name = LocalMachine().hostName();
     desk->settings().writeSetting(u"LastOpno", code);
@@ -367,4 +382,92 @@ void TakeShiftPictures(const ServerFixture& server, Camera& camera) {
     if (!shown)
         camera.fail(QStringLiteral("the shift window did not come up"));
     reportErrors(camera, QStringLiteral("the seller settling the shift"), prompter);
+}
+
+namespace {
+
+// Five in the morning of the server's day, when every trip of the day still sells.
+class EarlyMorning final : public Clock {
+  public:
+    explicit EarlyMorning(QDate day) : moment_(day, QTime(5, 0)) {}
+    QDateTime now() const override { return moment_; }
+
+  private:
+    QDateTime moment_;
+};
+
+// Today's tickets of 1101 to 广州, sold by 1001 early in the morning; their numbers.
+QStringList sellTodaysTickets(const ServerFixture& server, int count) {
+    LoggedInDesk seller(server, QStringLiteral("1001"), QStringLiteral("1234"));
+    const ModuleRights granted{true, true, true, true, true, true};
+    const SaleDeskAdmission admission =
+        AdmitToSaleDesk(seller.server, seller.session.user.code, granted, SaleDeskAttempt::First);
+    seller.session.module.rights = admission.rights;
+    const SystemParameters parameters =
+        SystemParameters::fromRow(seller.server.open(provider::SystemParameters));
+    const EarlyMorning clock(seller.server.serverTime().date());
+    QTemporaryDir folder;
+    SaleDesk desk(seller.server, seller.session, parameters, clock, seller.prompter, folder.path(),
+                  admission.shiftNumber);
+    desk.open();
+    desk.chooseTravelDate(clock.now().date());
+    const wire::DataSet stop = seller.server.open(
+        provider::Query, QStringLiteral("select 站点编号 from 票价表 where 站点名称='广州'"));
+    if (stop.rows.isEmpty())
+        return {};
+    desk.listTrips(stop.rows.first().first().toString(), QStringLiteral("广州"), TripFilter::All);
+    if (!desk.tripList().rows().findRecord(QStringLiteral("车次"), true, QStringLiteral("1101")) ||
+        !desk.setUpTrip().sellable)
+        return {};
+    SaleRequest request;
+    request.counts = {count, 0};
+    QStringList numbers;
+    for (const SoldTicket& ticket : desk.sell(request).tickets)
+        numbers.append(ticket.number);
+    desk.close();
+    return numbers;
+}
+
+}  // namespace
+
+void TakeGatePictures(const ServerFixture& server, Camera& camera) {
+    PicturePrompter prompter;
+    const std::unique_ptr<DeskWindow> desk = openDesk(server, prompter, QStringLiteral("2001"));
+    MainWindow& window = *desk->window;
+    if (!desk->logIn(QStringLiteral("2001"), QStringLiteral("1234"))) {
+        camera.fail(QStringLiteral("the gate clerk could not log in"));
+        return;
+    }
+    awaitWelcome(window);
+    CloseNotices();
+    // 1101 and 1102 are being checked, each on the bus that came in for it.
+    for (const QString& trip : {QStringLiteral("1101"), QStringLiteral("1102")})
+        desk->server().execute(
+            QStringLiteral("update 发车表 set 检票='是', 座位数=45, 承运客车=(select 进站客车 from 站台客车 "
+                           "where 车次=") +
+            sqlText(trip) + QStringLiteral(") where 车次=") + sqlText(trip));
+    // Sold once the trips are in checking, so that their sold counts grow too.
+    const QStringList sold = sellTodaysTickets(server, 6);
+    if (sold.size() != 6) {
+        camera.fail(QStringLiteral("no tickets of 1101 sold for the gate"));
+        return;
+    }
+    const bool shown = WithDialog<GateWindow>(
+        [&] { window.menuAction(menu::TicketMenu, menu::GateCheck)->trigger(); },
+        [&](GateWindow& gate) {
+            QApplication::setActiveWindow(&gate);
+            // Three passengers scanned, then the first comes through again.
+            for (const QString& number : {sold.at(0), sold.at(1), sold.at(2), sold.at(0)}) {
+                QTest::keyClicks(gate.numberEdit, BarcodeFromTicketNo(number).text);
+                QTest::keyClick(gate.numberEdit, Qt::Key_Return);
+            }
+            if (gate.resultLine->text() != u"此票已检!")
+                camera.fail(QStringLiteral("the gate did not find the ticket checked: ") +
+                            gate.resultLine->text());
+            camera.dialog(gate, QStringLiteral("gate-window.png"));
+            gate.reject();
+        });
+    if (!shown)
+        camera.fail(QStringLiteral("the gate window did not come up"));
+    reportErrors(camera, QStringLiteral("the gate clerk"), prompter);
 }

@@ -17,3 +17,7 @@ void TakeSaleDeskPictures(const ServerFixture& server, Camera& camera);
 // The seller's shift window with the shift open and the tickets sold so far, the finance clerk
 // chosen, and the settlement list of that shift in the print preview.
 void TakeShiftPictures(const ServerFixture& server, Camera& camera);
+
+// The gate clerk at the check gate: two trips in checking, three tickets scanned and the first one
+// scanned again.
+void TakeGatePictures(const ServerFixture& server, Camera& camera);

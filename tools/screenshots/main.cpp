@@ -45,6 +45,7 @@ int main(int argc, char* argv[]) {
     TakeSellerPictures(server, camera);
     TakeAdministratorPictures(server, camera);
     TakeSaleDeskPictures(server, camera);
+    TakeGatePictures(server, camera);
     TakeShiftPictures(server, camera);
     TakeFormPrintPictures(camera);
     TakePrintKitPictures(camera);
