@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "gate/ticket_check.h"
+#include "gate/boarding_check.h"
 #include "shell/session_server.h"
 
 class DeskContext;
@@ -12,7 +12,7 @@ class QTableWidget;
 
 // The check gate's window: the trips being checked here with their sold and checked counts, the
 // entry field a scanner types into (or the clerk types a full ticket number), and what the last
-// check found. Esc closes it. The window passes the entry to TicketCheck and shows the answer.
+// check found. Esc closes it. The window passes the entry to BoardingCheck and shows the answer.
 class GateWindow : public QDialog {
     Q_OBJECT
   public:
@@ -44,5 +44,5 @@ class GateWindow : public QDialog {
 
     DeskContext& desk_;
     SessionServer server_;
-    TicketCheck check_;
+    BoardingCheck check_;
 };

@@ -10,8 +10,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "sale/sale_refund.h"
 #include "sale/ticket_counts.h"
-#include "sale/ticket_refund.h"
 #include "server_access/server_error.h"
 
 namespace {
@@ -53,7 +53,7 @@ bool readingBarcodeStart(const QLineEdit* edit) {
 
 }  // namespace
 
-RefundWindow::RefundWindow(TicketRefund& refund, QWidget* parent) : QDialog(parent), refund_(refund) {
+RefundWindow::RefundWindow(SaleRefund& refund, QWidget* parent) : QDialog(parent), refund_(refund) {
     setWindowTitle(QStringLiteral("退票系统"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     buildLayout();

@@ -7,7 +7,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TicketRefund;
+class SaleRefund;
 
 // The refund window ("退票系统") of the sale desk: the ticket number in two parts (the first ten
 // characters, then the two-digit seat) or its scanned bar code, the fare, the refund rate and the
@@ -15,7 +15,7 @@ class TicketRefund;
 class RefundWindow : public QDialog {
     Q_OBJECT
   public:
-    explicit RefundWindow(TicketRefund& refund, QWidget* parent = nullptr);
+    explicit RefundWindow(SaleRefund& refund, QWidget* parent = nullptr);
 
     // Opens on a ticket already known (the seat menu's "&4.退票").
     void showTicket(const QString& number, Money fare);
@@ -44,6 +44,6 @@ class RefundWindow : public QDialog {
     void refundTicket();
     QString ticketNumber() const;
 
-    TicketRefund& refund_;
+    SaleRefund& refund_;
     Money fare_;
 };

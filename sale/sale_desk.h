@@ -6,11 +6,11 @@
 
 #include "common/money.h"
 #include "sale/pending_tickets.h"
+#include "sale/sale_refund.h"
 #include "sale/sale_transaction.h"
 #include "sale/sale_trip.h"
 #include "sale/seat_map.h"
 #include "sale/seller_shift.h"
-#include "sale/ticket_refund.h"
 #include "sale/travel_date.h"
 #include "sale/trip_list.h"
 #include "server_access/server_error.h"
@@ -100,7 +100,7 @@ class SaleDesk {
     const SellerShift& shift() const { return shift_; }
     SellerShift& shift() { return shift_; }
     // Refunds of this desk's seller; the refund rate stays while the desk is open.
-    TicketRefund& refund() { return refund_; }
+    SaleRefund& refund() { return refund_; }
     const QString& printJobPath() const { return printJobPath_; }
 
   private:
@@ -125,5 +125,5 @@ class SaleDesk {
     bool sellable_ = false;
     Money runningTotal_;
     SaleTransaction transaction_;
-    TicketRefund refund_;
+    SaleRefund refund_;
 };

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "sale/sale_desk.h"
+#include "sale/sale_reprints.h"
 #include "sale/seat_actions.h"
-#include "sale/ticket_reprints.h"
 #include "shell/session_server.h"
 
 class DataSetModel;
@@ -167,7 +167,7 @@ class SaleDeskWindow : public QDialog {
     HoldDialog* holdDialog_ = nullptr;
     NumberConfirmDialog* numberDialog_ = nullptr;
     SeatActions seatActions_;
-    TicketReprints reprints_;
+    SaleReprints reprints_;
     QTimer clockTimer_;
     QTimer resultTimer_;
     int pressedSeat_ = 0;

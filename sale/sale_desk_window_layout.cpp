@@ -53,7 +53,7 @@ const QString kRemoteModeHint = QStringLiteral(
 
 // The trip list as the grid shows it: the grid's own titles, the first seat and the plate hidden
 // by the view, and a trip without seats left in red.
-class TripGridModel : public QIdentityProxyModel {
+class SaleTripGridModel : public QIdentityProxyModel {
   public:
     using QIdentityProxyModel::QIdentityProxyModel;
 
@@ -160,7 +160,7 @@ void SaleDeskWindow::buildWindow() {
     ticketModel_ = std::make_unique<DataSetModel>(desk_.pendingTickets().rows());
     ticketGrid->setModel(ticketModel_.get());
     tripModel_ = std::make_unique<DataSetModel>(desk_.tripList().rows());
-    auto* tripView = new TripGridModel(this);
+    auto* tripView = new SaleTripGridModel(this);
     tripView->setSourceModel(tripModel_.get());
     tripGrid->setModel(tripView);
     for (const QString& hidden : {QStringLiteral("起始座号"), QStringLiteral("客车牌号")})

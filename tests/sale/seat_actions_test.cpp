@@ -8,8 +8,8 @@
 #include "common/gbk.h"
 #include "common/sql.h"
 #include "sale/print_job.h"
+#include "sale/sale_reprints.h"
 #include "sale/seat_menu.h"
-#include "sale/ticket_reprints.h"
 #include "tests/sale/sale_station.h"
 #include "tests/support/qt_print.h"
 
@@ -24,8 +24,8 @@ class SeatActionsTest : public SaleStation {
         desk = openDesk();
         ASSERT_TRUE(chooseTrip(*desk, QStringLiteral("广州"), QStringLiteral("1101")).sellable);
         actions = std::make_unique<SeatActions>(seller->server, seller->session, *desk, seller->prompter);
-        reprints = std::make_unique<TicketReprints>(seller->server, seller->session, *desk, parameters, clock,
-                                                    seller->prompter);
+        reprints = std::make_unique<SaleReprints>(seller->server, seller->session, *desk, parameters, clock,
+                                                  seller->prompter);
     }
 
     QString trip() const { return FormatStamp(stamp::Date, today().startOfDay()) + QStringLiteral("1101"); }
@@ -53,7 +53,7 @@ class SeatActionsTest : public SaleStation {
 
     std::unique_ptr<SaleDesk> desk;
     std::unique_ptr<SeatActions> actions;
-    std::unique_ptr<TicketReprints> reprints;
+    std::unique_ptr<SaleReprints> reprints;
 };
 
 TEST_F(SeatActionsTest, HoldsByCountAndBySeatCountButStayOutOfThePendingFile) {

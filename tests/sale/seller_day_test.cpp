@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "common/sql.h"
+#include "sale/sale_reprints.h"
 #include "sale/seat_actions.h"
-#include "sale/ticket_reprints.h"
 #include "tests/sale/sale_station.h"
 #include "tests/support/qt_print.h"
 
@@ -81,7 +81,7 @@ TEST_F(SellerDayTest, FromOpeningTheShiftToSettlingItEveryFigureAddsUp) {
     // Form 500010 jams: one void, and its ticket is reprinted on the next form, 500011. The next
     // sale then takes 500012 (500001 + 10 tickets + 1 void).
     nextStep();
-    TicketReprints reprints(seller->server, seller->session, *desk, parameters, clock, seller->prompter);
+    SaleReprints reprints(seller->server, seller->session, *desk, parameters, clock, seller->prompter);
     ASSERT_TRUE(reprints.addVoidTickets(1));
     EXPECT_EQ(desk->shift().nextSerial(), 500012);
     const std::optional<PendingTicket> jammed = reprints.ticketAt(-1);
@@ -101,7 +101,7 @@ TEST_F(SellerDayTest, FromOpeningTheShiftToSettlingItEveryFigureAddsUp) {
     // Refunds at 80 %: the half ticket on 1101 seat 05 gives 16 × 0.8 = 12.8, down to the half yuan
     // 12.5; the full ticket on 1103 seat 01 gives 25 × 0.8 = 20.
     nextStep();
-    TicketRefund& refund = desk->refund();
+    SaleRefund& refund = desk->refund();
     refund.setRate(80);
     const RefundResult half = refund.refund(onToday + QStringLiteral("05"));
     ASSERT_EQ(half.outcome, RefundResult::Outcome::Refunded) << errors().toStdString();

@@ -14,7 +14,7 @@ namespace {
 
 // A workstation with one installed ticket printer that keeps its raw jobs, and both kits with the
 // layouts the program ships.
-class TicketPrintingTest : public ::testing::Test {
+class SalePrintingTest : public ::testing::Test {
   protected:
     void SetUp() override {
         printers.installed = {QStringLiteral("售票打印机")};
@@ -47,7 +47,7 @@ class TicketPrintingTest : public ::testing::Test {
     std::unique_ptr<PrintKit> insuranceKit;
 };
 
-TEST_F(TicketPrintingTest, EachTicketAndEachSlipIsOnePageOnThePrinter) {
+TEST_F(SalePrintingTest, EachTicketAndEachSlipIsOnePageOnThePrinter) {
     struct Case {
         bool insuranceSlips;
         QString line;
@@ -63,7 +63,7 @@ TEST_F(TicketPrintingTest, EachTicketAndEachSlipIsOnePageOnThePrinter) {
     EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
 }
 
-TEST_F(TicketPrintingTest, AHoldPrintsNothingAndABrokenLayoutSaysWhyWithoutStoppingTheSale) {
+TEST_F(SalePrintingTest, AHoldPrintsNothingAndABrokenLayoutSaysWhyWithoutStoppingTheSale) {
     writeJob(0);
     EXPECT_EQ(PrintSaleTickets(*ticketKit, *insuranceKit, true), QString());
     EXPECT_EQ(jobsSent(), 0u);

@@ -1,4 +1,4 @@
-#include "sale/ticket_refund.h"
+#include "sale/sale_refund.h"
 
 #include <algorithm>
 
@@ -118,9 +118,8 @@ bool RefundableTicket::refundable(QDate today, bool shiftOpen) const {
     return answer;
 }
 
-TicketRefund::TicketRefund(AppServer& server, Session& session, const SystemParameters& parameters,
-                           const Clock& clock, Prompter& prompter, QString shiftNumber,
-                           PendingTickets& pending)
+SaleRefund::SaleRefund(AppServer& server, Session& session, const SystemParameters& parameters,
+                       const Clock& clock, Prompter& prompter, QString shiftNumber, PendingTickets& pending)
     : server_(server),
       session_(session),
       parameters_(parameters),
@@ -130,7 +129,7 @@ TicketRefund::TicketRefund(AppServer& server, Session& session, const SystemPara
       pending_(pending),
       rate_(std::clamp(parameters.refundPercent, 50, 100)) {}
 
-Money TicketRefund::fareOf(const QString& number) {
+Money SaleRefund::fareOf(const QString& number) {
     const wire::DataSet found = server_.open(
         provider::Query, QStringLiteral("select 票号,票价 from 已售车票 where 票号=") + sqlText(number));
     if (found.rows.isEmpty())
@@ -138,11 +137,11 @@ Money TicketRefund::fareOf(const QString& number) {
     return RecordView(found.fields, found.rows.first()).money(QStringLiteral("票价"));
 }
 
-Money TicketRefund::amountFor(Money fare) const {
+Money SaleRefund::amountFor(Money fare) const {
     return RefundAmount(fare, rate_, parameters_.fareDecimals);
 }
 
-std::optional<RefundableTicket> TicketRefund::ticketOnSeat(QDate travelDate, const QString& trip, int seat) {
+std::optional<RefundableTicket> SaleRefund::ticketOnSeat(QDate travelDate, const QString& trip, int seat) {
     const QString key = FormatStamp(stamp::Date, travelDate.startOfDay()) + trip + ZeroPad(seat, 2);
     const wire::DataSet found =
         server_.open(provider::Query, kSelectTicket + QStringLiteral("乘车日期+车次+座位号=") + sqlText(key) +
@@ -152,11 +151,11 @@ std::optional<RefundableTicket> TicketRefund::ticketOnSeat(QDate travelDate, con
     return RefundableTicket::fromRow(RecordView(found.fields, found.rows.first()));
 }
 
-void TicketRefund::setRate(int rate) {
+void SaleRefund::setRate(int rate) {
     rate_ = std::clamp(rate, 50, 100);
 }
 
-std::optional<RefundableTicket> TicketRefund::read(const QString& number) {
+std::optional<RefundableTicket> SaleRefund::read(const QString& number) {
     const wire::DataSet found =
         server_.open(provider::Query, kSelectTicket + QStringLiteral("票号=") + sqlText(number));
     if (found.rows.isEmpty())
@@ -164,7 +163,7 @@ std::optional<RefundableTicket> TicketRefund::read(const QString& number) {
     return RefundableTicket::fromRow(RecordView(found.fields, found.rows.first()));
 }
 
-RefundResult TicketRefund::refund(const QString& number) {
+RefundResult SaleRefund::refund(const QString& number) {
     RefundResult result;
     if (!prompter_.question(QStringLiteral("车票编号：'") + number +
                             QStringLiteral("'\r您确定要退掉该座位票吗？")))
@@ -191,7 +190,7 @@ RefundResult TicketRefund::refund(const QString& number) {
 }
 
 // False when the refund was refused; throws when the server failed, and then nothing was written.
-bool TicketRefund::write(const QString& number, RefundResult& result) {
+bool SaleRefund::write(const QString& number, RefundResult& result) {
     const QDate today = clock_.now().date();
     const std::optional<RefundableTicket> seen = read(number);
     if (!seen || !seen->refundable(today, shiftOpen())) {
@@ -229,7 +228,7 @@ bool TicketRefund::write(const QString& number, RefundResult& result) {
     return true;
 }
 
-void TicketRefund::writeUnderLock(const RefundableTicket& ticket, const QDateTime& now, Money amount) {
+void SaleRefund::writeUnderLock(const RefundableTicket& ticket, const QDateTime& now, Money amount) {
     const QString whereNumber = QStringLiteral(" where 票号=") + sqlText(ticket.number);
     const QString retire = QStringLiteral("标志='退票',检票员='无需检票',检票时间='无需检票'");
     if (ticket.withoutSeats()) {
@@ -286,7 +285,7 @@ void TicketRefund::writeUnderLock(const RefundableTicket& ticket, const QDateTim
 }
 
 // "<hh:nn.ss> <seller> 退<trip> <route> <seat>号位 到"<stop>"<标志>1张 票价:<fare> 退款:<amount>"
-QString TicketRefund::reportLine(const RefundableTicket& ticket, const QDateTime& now, Money amount) const {
+QString SaleRefund::reportLine(const RefundableTicket& ticket, const QDateTime& now, Money amount) const {
     return FormatStamp(stamp::ClockTime, now) + u' ' + session_.user.name + u' ' + u'退' + ticket.trip +
            u' ' + ticket.route + u' ' + ticket.seat + QStringLiteral("号位 到\"") + ticket.stop + u'"' +
            ticket.kind + QStringLiteral("1张 票价:") + ticket.fare.toText() + QStringLiteral(" 退款:") +

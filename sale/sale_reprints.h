@@ -39,10 +39,10 @@ inline const QString kNoReprintRight = QStringLiteral("对不起，你无重打�
 // again with a new paper serial (logged in 重打车票, its reprint count 'PID' raised) and an insurance
 // slip printed again. The tickets are those of the desk's pending file. A failed server call throws
 // ServerError.
-class TicketReprints {
+class SaleReprints {
   public:
-    TicketReprints(AppServer& server, Session& session, SaleDesk& desk, const SystemParameters& parameters,
-                   const Clock& clock, Prompter& prompter);
+    SaleReprints(AppServer& server, Session& session, SaleDesk& desk, const SystemParameters& parameters,
+                 const Clock& clock, Prompter& prompter);
 
     // Nothing when there are no pending tickets or no open shift.
     std::optional<VoidTicketOffer> voidTicketOffer() const;

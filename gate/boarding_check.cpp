@@ -1,4 +1,4 @@
-#include "gate/ticket_check.h"
+#include "gate/boarding_check.h"
 
 #include "common/clock.h"
 #include "common/format_stamp.h"
@@ -53,10 +53,10 @@ void showTicket(CheckResult& result, const RecordView& row) {
 
 }  // namespace
 
-TicketCheck::TicketCheck(AppServer& server, const Clock& clock, QString operatorCode, int lockMode)
+BoardingCheck::BoardingCheck(AppServer& server, const Clock& clock, QString operatorCode, int lockMode)
     : server_(server), clock_(clock), operator_(std::move(operatorCode)), lockMode_(lockMode) {}
 
-void TicketCheck::loadTrips() {
+void BoardingCheck::loadTrips() {
     const wire::DataSet found = server_.open(
         provider::Query,
         QStringLiteral("select 车次,线路名称,发车时间,座位数,售出,已检,承运客车 from 发车表 where 检票='是' "
@@ -73,14 +73,14 @@ void TicketCheck::loadTrips() {
     }
 }
 
-CheckResult TicketCheck::scan(const QString& barcode) {
+CheckResult BoardingCheck::scan(const QString& barcode) {
     const ConvertedText number = TicketNoFromBarcode(barcode.toUpper());
     if (!number.ok())
         return refused(CheckResult{}, Outcome::BadEntry, QStringLiteral("条码不对，请重扫或手工检票！"));
     return check(number.text);
 }
 
-CheckResult TicketCheck::type(const QString& entry, bool manualPermission) {
+CheckResult BoardingCheck::type(const QString& entry, bool manualPermission) {
     const QString typed = entry.trimmed().toUpper();
     if (typed.size() == 12)
         return check(typed);
@@ -97,7 +97,7 @@ CheckResult TicketCheck::type(const QString& entry, bool manualPermission) {
     return check(RecordView(found.fields, found.rows.first()).text(QStringLiteral("票号")));
 }
 
-CheckResult TicketCheck::check(const QString& ticketNo) {
+CheckResult BoardingCheck::check(const QString& ticketNo) {
     CheckResult result;
     result.ticketNo = ticketNo;
     if (ticketNo.size() != 12)
@@ -122,7 +122,7 @@ CheckResult TicketCheck::check(const QString& ticketNo) {
     return result;
 }
 
-const GateTrip* TicketCheck::arranged(const QString& trip) const {
+const GateTrip* BoardingCheck::arranged(const QString& trip) const {
     const auto found =
         std::find_if(trips_.begin(), trips_.end(), [&](const GateTrip& t) { return t.code == trip; });
     return found == trips_.end() ? nullptr : &*found;
@@ -130,7 +130,7 @@ const GateTrip* TicketCheck::arranged(const QString& trip) const {
 
 // The ticket's live rows decide; the write is guarded on the ticket still being unchecked, and
 // only a write that took effect counts. A guard that finds the ticket changed reads it again.
-CheckResult TicketCheck::checkLocked(const QString& ticketNo, const GateTrip& trip, CheckResult result) {
+CheckResult BoardingCheck::checkLocked(const QString& ticketNo, const GateTrip& trip, CheckResult result) {
     const QString today = todayText();
     const QString number = sqlText(ticketNo);
     const QString onToday = QStringLiteral(" where 乘车日期=") + sqlText(today);
@@ -231,14 +231,14 @@ CheckResult TicketCheck::checkLocked(const QString& ticketNo, const GateTrip& tr
     return refused(result, Outcome::Busy, kBusy);
 }
 
-QString TicketCheck::todayText() const {
+QString BoardingCheck::todayText() const {
     return clock_.now().date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QString TicketCheck::lockDate() const {
+QString BoardingCheck::lockDate() const {
     return FormatStamp(stamp::ShortDate, clock_.now());
 }
 
-QString TicketCheck::lockKey(const QString& trip) const {
+QString BoardingCheck::lockKey(const QString& trip) const {
     return lockDate() + trip;
 }

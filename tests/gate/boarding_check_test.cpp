@@ -1,4 +1,4 @@
-#include "gate/ticket_check.h"
+#include "gate/boarding_check.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "common/format_stamp.h"
 #include "common/sql.h"
 #include "common/ticket_barcode.h"
-#include "sale/ticket_refund.h"
+#include "sale/sale_refund.h"
 #include "tests/sale/sale_station.h"
 #include "tests/support/qt_print.h"
 
@@ -36,7 +36,7 @@ QStringList numbersOf(const SaleResult& sale) {
 
 // The demo station with tickets sold by 1001 at five in the morning and the checker 2001 at a gate
 // of its own connection.
-class TicketCheckTest : public SaleStation {
+class BoardingCheckTest : public SaleStation {
   protected:
     void SetUp() override {
         SaleStation::SetUp();
@@ -61,8 +61,8 @@ class TicketCheckTest : public SaleStation {
         EXPECT_EQ(sale.written(), count) << sale.notice.toStdString() << sale.message.toStdString();
         return numbersOf(sale);
     }
-    TicketCheck gateOn(AppServer& server) {
-        TicketCheck gate(server, clock, kChecker, parameters.lockMode);
+    BoardingCheck gateOn(AppServer& server) {
+        BoardingCheck gate(server, clock, kChecker, parameters.lockMode);
         gate.loadTrips();
         return gate;
     }
@@ -82,7 +82,7 @@ class TicketCheckTest : public SaleStation {
     std::unique_ptr<LoggedInDesk> checker;
 };
 
-TEST_F(TicketCheckTest, EachEntryGetsItsOutcomeAndOnlyACheckWritesTheTicketAndTheCount) {
+TEST_F(BoardingCheckTest, EachEntryGetsItsOutcomeAndOnlyACheckWritesTheTicketAndTheCount) {
     const QString bus = busOf(QStringLiteral("1101"));
     arrange(QStringLiteral("1101"), bus, 45);
     run(QStringLiteral("update 发车表 set 检票='是', 承运客车='' where 车次='1103'"));
@@ -95,15 +95,15 @@ TEST_F(TicketCheckTest, EachEntryGetsItsOutcomeAndOnlyACheckWritesTheTicketAndTh
         sell(*desk, QStringLiteral("广州"), QStringLiteral("1102"), 1, today()).value(0);
     const QString tomorrow =
         sell(*desk, QStringLiteral("广州"), QStringLiteral("1101"), 1, today().addDays(1)).value(0);
-    TicketRefund refund(seller->server, seller->session, parameters, clock, seller->prompter,
-                        desk->shift().number, desk->pendingTickets());
+    SaleRefund refund(seller->server, seller->session, parameters, clock, seller->prompter,
+                      desk->shift().number, desk->pendingTickets());
     ASSERT_EQ(refund.refund(sold.at(1)).outcome, RefundResult::Outcome::Refunded);
     run(QStringLiteral("update 已售车票 set 开出='是' where 票号=") + sqlText(sold.at(2)));
     const QString unsold = sold.at(0).left(10) + QStringLiteral("30");
     const QString noBus = sold.at(0).left(6) + QStringLiteral("110301");
 
     clock.moment = clock.moment.addSecs(3600);
-    TicketCheck gate = gateOn(checker->server);
+    BoardingCheck gate = gateOn(checker->server);
     struct Case {
         const char* what;
         QString entry;
@@ -162,11 +162,11 @@ TEST_F(TicketCheckTest, EachEntryGetsItsOutcomeAndOnlyACheckWritesTheTicketAndTh
     EXPECT_EQ(checkedRows(QStringLiteral("1101")), u"3");
 }
 
-TEST_F(TicketCheckTest, ACheckedTicketShowsWhenAndByWhomAndIsNotCheckedAgain) {
+TEST_F(BoardingCheckTest, ACheckedTicketShowsWhenAndByWhomAndIsNotCheckedAgain) {
     arrange(QStringLiteral("1101"), busOf(QStringLiteral("1101")), 45);
     auto desk = openDesk();
     const QString number = sell(*desk, QStringLiteral("广州"), QStringLiteral("1101"), 1, today()).value(0);
-    TicketCheck gate = gateOn(checker->server);
+    BoardingCheck gate = gateOn(checker->server);
     const CheckResult first = gate.scan(barcodeOf(number));
     ASSERT_EQ(first.outcome, Outcome::Checked);
     EXPECT_EQ(first.route, u"广州班");
@@ -187,7 +187,7 @@ TEST_F(TicketCheckTest, ACheckedTicketShowsWhenAndByWhomAndIsNotCheckedAgain) {
 }
 
 // A trip sold without seat numbers on a bus of four seats, checked on a bus of three.
-TEST_F(TicketCheckTest, NoSeatTicketsGetTheBusSeatsInCheckingOrderUntilTheBusIsFull) {
+TEST_F(BoardingCheckTest, NoSeatTicketsGetTheBusSeatsInCheckingOrderUntilTheBusIsFull) {
     run(QStringLiteral(
         "insert into 客车 (客车编号,客车名称,车牌号码,座位数) values('N4','面包车','粤R00004',4)"));
     run(QStringLiteral(
@@ -201,7 +201,7 @@ TEST_F(TicketCheckTest, NoSeatTicketsGetTheBusSeatsInCheckingOrderUntilTheBusIsF
     const QStringList sold = sell(*desk, QStringLiteral("花都"), QStringLiteral("A100"), 4, today());
     ASSERT_EQ(sold.size(), 4);
 
-    TicketCheck gate = gateOn(checker->server);
+    BoardingCheck gate = gateOn(checker->server);
     const QList<std::pair<QString, QString>> checks{
         {sold.at(2), "01"}, {sold.at(0), "02"}, {sold.at(3), "03"}};
     for (const auto& [number, seat] : checks) {
@@ -222,7 +222,7 @@ TEST_F(TicketCheckTest, NoSeatTicketsGetTheBusSeatsInCheckingOrderUntilTheBusIsF
 }
 
 // Two gates scan the same tickets at once, each on its own connection.
-TEST_F(TicketCheckTest, TwoGatesScanningTheSameTicketsCheckEachOnce) {
+TEST_F(BoardingCheckTest, TwoGatesScanningTheSameTicketsCheckEachOnce) {
     constexpr int kTickets = 20;
     arrange(QStringLiteral("1101"), busOf(QStringLiteral("1101")), 45);
     auto desk = openDesk();
@@ -240,7 +240,7 @@ TEST_F(TicketCheckTest, TwoGatesScanningTheSameTicketsCheckEachOnce) {
         bool arrived = false;
         try {
             LoggedInDesk login(fixture, kChecker, QStringLiteral("1234"));
-            TicketCheck gate = gateOn(login.server);
+            BoardingCheck gate = gateOn(login.server);
             loggedIn.arrive_and_wait();
             arrived = true;
             for (const QString& number : sold) {

@@ -57,9 +57,9 @@ struct CheckResult {
 // The check of one ticket at the gate, for the trips being checked today. A check runs under the
 // trip's seat lock and writes the ticket only while it is still unchecked, so two gates that scan
 // one ticket at once check it once and the later one is told it is already checked.
-class TicketCheck {
+class BoardingCheck {
   public:
-    TicketCheck(AppServer& server, const Clock& clock, QString operatorCode, int lockMode);
+    BoardingCheck(AppServer& server, const Clock& clock, QString operatorCode, int lockMode);
 
     // Reads the trips whose checking is on from the departure table.
     void loadTrips();

@@ -76,10 +76,10 @@ struct RefundResult {
 // and marked (a hold deleted), the counters move back and the refund row is written; the unlock
 // commits all of it, and a failure anywhere before leaves nothing written. Other desks then hear of
 // it and paint the seat free.
-class TicketRefund {
+class SaleRefund {
   public:
-    TicketRefund(AppServer& server, Session& session, const SystemParameters& parameters, const Clock& clock,
-                 Prompter& prompter, QString shiftNumber, PendingTickets& pending);
+    SaleRefund(AppServer& server, Session& session, const SystemParameters& parameters, const Clock& clock,
+               Prompter& prompter, QString shiftNumber, PendingTickets& pending);
 
     // The fare of the ticket; 0 when there is no such ticket.
     Money fareOf(const QString& number);

@@ -1,4 +1,4 @@
-#include "sale/ticket_refund.h"
+#include "sale/sale_refund.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ TEST(RefundRules, AScannedBarCodeOrTheTypedNumberGivesTheTicketNumber) {
 
 // Tickets of the demo station's trip 1101 to 广州 (32 yuan) sold by 1001 at five in the morning,
 // then refunded at the same desk.
-class TicketRefundTest : public SaleStation {
+class SaleRefundTest : public SaleStation {
   protected:
     void SetUp() override {
         SaleStation::SetUp();
@@ -93,9 +93,9 @@ class TicketRefundTest : public SaleStation {
     }
 
     // A refund at the seller's desk through `server`, with the seller's shift or none.
-    TicketRefund refundAt(AppServer& server, SaleDesk& desk, bool withShift = true) {
-        return TicketRefund(server, seller->session, parameters, clock, seller->prompter,
-                            withShift ? desk.shift().number : QString(), desk.pendingTickets());
+    SaleRefund refundAt(AppServer& server, SaleDesk& desk, bool withShift = true) {
+        return SaleRefund(server, seller->session, parameters, clock, seller->prompter,
+                          withShift ? desk.shift().number : QString(), desk.pendingTickets());
     }
 
     static QStringList numbers(const QList<PendingTicket>& tickets) {
@@ -106,13 +106,13 @@ class TicketRefundTest : public SaleStation {
     }
 };
 
-TEST_F(TicketRefundTest, ARefundRenumbersTheSaleWritesTheRefundRowAndMovesTheCountersBack) {
+TEST_F(SaleRefundTest, ARefundRenumbersTheSaleWritesTheRefundRowAndMovesTheCountersBack) {
     auto desk = sell(2);
     ASSERT_EQ(seatCounter(), u"2");
     ASSERT_EQ(departuresSold(), u"2");
     clock.moment = clock.moment.addSecs(3600);
     InterferingServer recording(seller->server, QString(), QString(), 0);
-    TicketRefund refund = refundAt(recording, *desk);
+    SaleRefund refund = refundAt(recording, *desk);
     refund.setRate(*LimitRefundRate(QStringLiteral("80")));
     EXPECT_EQ(refund.fareOf(number(1)), Money::fromYuan(32));
     EXPECT_EQ(refund.fareOf(QStringLiteral("000000000000")), Money());
@@ -165,10 +165,10 @@ TEST_F(TicketRefundTest, ARefundRenumbersTheSaleWritesTheRefundRowAndMovesTheCou
     EXPECT_EQ(desk->seatMap().state(2), SeatState::Free);
 }
 
-TEST_F(TicketRefundTest, AHoldIsCancelledWithoutARefundRow) {
+TEST_F(SaleRefundTest, AHoldIsCancelledWithoutARefundRow) {
     auto desk = sell(1, true);
     ASSERT_EQ(seatCounter(), u"2");
-    TicketRefund refund = refundAt(seller->server, *desk);
+    SaleRefund refund = refundAt(seller->server, *desk);
     const RefundResult result = refund.refund(number(2));
     EXPECT_EQ(result.outcome, RefundResult::Outcome::HoldCancelled);
     EXPECT_EQ(result.amount, Money());
@@ -179,9 +179,9 @@ TEST_F(TicketRefundTest, AHoldIsCancelledWithoutARefundRow) {
     EXPECT_EQ(departuresSold(), u"1");
 }
 
-TEST_F(TicketRefundTest, TicketsThatCannotBeRefundedAreRefusedAndNothingIsWritten) {
+TEST_F(SaleRefundTest, TicketsThatCannotBeRefundedAreRefusedAndNothingIsWritten) {
     auto desk = sell(2, true);
-    TicketRefund first = refundAt(seller->server, *desk);
+    SaleRefund first = refundAt(seller->server, *desk);
     ASSERT_TRUE(first.refund(number(1)).done());
     const QString yesterday = FormatStamp(stamp::Date, today().addDays(-1).startOfDay());
     struct Case {
@@ -211,7 +211,7 @@ TEST_F(TicketRefundTest, TicketsThatCannotBeRefundedAreRefusedAndNothingIsWritte
         const QStringList before = rows(QStringLiteral("select * from 已售车票 order by 票号"));
         const QString counter = seatCounter();
         seller->prompter.errors.clear();
-        TicketRefund refund = refundAt(seller->server, *desk);
+        SaleRefund refund = refundAt(seller->server, *desk);
         EXPECT_EQ(refund.refund(refused.number).outcome, RefundResult::Outcome::Refused);
         EXPECT_EQ(seller->prompter.errors, QStringList{kNotRefundable});
         EXPECT_EQ(rows(QStringLiteral("select * from 已售车票 order by 票号")), before);
@@ -231,7 +231,7 @@ TEST_F(TicketRefundTest, TicketsThatCannotBeRefundedAreRefusedAndNothingIsWritte
     other.server.unlock(0, key);
 
     // The hold on the departed trip is cancelled by a seller without a shift; a sold ticket is not.
-    TicketRefund withoutShift = refundAt(seller->server, *desk, false);
+    SaleRefund withoutShift = refundAt(seller->server, *desk, false);
     EXPECT_EQ(withoutShift.refund(number(2)).outcome, RefundResult::Outcome::Refused);
     EXPECT_EQ(withoutShift.refund(number(3)).outcome, RefundResult::Outcome::HoldCancelled);
     EXPECT_EQ(value(QStringLiteral("select count(*) from 已售车票 where 标志='留位'")), u"0");
@@ -244,9 +244,9 @@ TEST_F(TicketRefundTest, TicketsThatCannotBeRefundedAreRefusedAndNothingIsWritte
 // A seat sold, refunded, sold again and refunded again on one day gives both refunds the same two
 // numbers; each refund row carries the paper serial of the sale it refunds, which the retired sale
 // row keeps, so the pairs stay apart.
-TEST_F(TicketRefundTest, ASeatSoldAgainAndRefundedAgainKeepsBothRefundsApart) {
+TEST_F(SaleRefundTest, ASeatSoldAgainAndRefundedAgainKeepsBothRefundsApart) {
     auto desk = sell(1);
-    TicketRefund refund = refundAt(seller->server, *desk);
+    SaleRefund refund = refundAt(seller->server, *desk);
     ASSERT_TRUE(refund.refund(number(1)).done());
     clock.moment = clock.moment.addSecs(60);
     SaleRequest again;
@@ -271,7 +271,7 @@ TEST_F(TicketRefundTest, ASeatSoldAgainAndRefundedAgainKeepsBothRefundsApart) {
 
 // The refund is one group: a server lost, or a statement refused, anywhere in it leaves the sold row,
 // the counters and the refund rows as they were, and the refund can be done again.
-TEST_F(TicketRefundTest, ARefundThatFailsInTheMiddleWritesNothingAndCanBeRetried) {
+TEST_F(SaleRefundTest, ARefundThatFailsInTheMiddleWritesNothingAndCanBeRetried) {
     struct Case {
         const char* name;
         const char* statementStart;

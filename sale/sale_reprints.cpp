@@ -1,4 +1,4 @@
-#include "sale/ticket_reprints.h"
+#include "sale/sale_reprints.h"
 
 #include "common/clock.h"
 #include "common/format_stamp.h"
@@ -29,8 +29,8 @@ bool noSeatTripCode(const QString& trip) {
 
 }  // namespace
 
-TicketReprints::TicketReprints(AppServer& server, Session& session, SaleDesk& desk,
-                               const SystemParameters& parameters, const Clock& clock, Prompter& prompter)
+SaleReprints::SaleReprints(AppServer& server, Session& session, SaleDesk& desk,
+                           const SystemParameters& parameters, const Clock& clock, Prompter& prompter)
     : server_(server),
       session_(session),
       desk_(desk),
@@ -38,7 +38,7 @@ TicketReprints::TicketReprints(AppServer& server, Session& session, SaleDesk& de
       clock_(clock),
       prompter_(prompter) {}
 
-std::optional<VoidTicketOffer> TicketReprints::voidTicketOffer() const {
+std::optional<VoidTicketOffer> SaleReprints::voidTicketOffer() const {
     const int pending = desk_.pendingTickets().rows().recordCount();
     if (pending == 0 || !desk_.shift().isOpen())
         return std::nullopt;
@@ -46,7 +46,7 @@ std::optional<VoidTicketOffer> TicketReprints::voidTicketOffer() const {
                            std::min(pending, PendingTickets::kMostKept)};
 }
 
-bool TicketReprints::addVoidTickets(int count) {
+bool SaleReprints::addVoidTickets(int count) {
     if (!prompter_.question(QStringLiteral("确定要增加%1张废票吗？").arg(count)))
         return false;
     SellerShift& shift = desk_.shift();
@@ -64,28 +64,28 @@ bool TicketReprints::addVoidTickets(int count) {
     return true;
 }
 
-std::optional<PendingTicket> TicketReprints::ticketAt(int row) const {
+std::optional<PendingTicket> SaleReprints::ticketAt(int row) const {
     const QList<PendingTicket> tickets = desk_.pendingTickets().tickets();
     if (tickets.isEmpty())
         return std::nullopt;
     return row >= 0 && row < tickets.size() ? tickets.at(row) : tickets.last();
 }
 
-bool TicketReprints::mayReprint(const PendingTicket& ticket) {
+bool SaleReprints::mayReprint(const PendingTicket& ticket) {
     return session_.module.rights.canPrint && TicketIsOpen(server_, ticket.number, session_.user.code);
 }
 
-bool TicketReprints::confirmReprint(const PendingTicket& ticket) {
+bool SaleReprints::confirmReprint(const PendingTicket& ticket) {
     return prompter_.question(QStringLiteral("确定要重打此张车票吗？\r　　票　号：") + ticket.number + u'\r' +
                               ticketSummary(ticket));
 }
 
-SerialChoice TicketReprints::serialChoice(const PendingTicket& ticket) const {
+SerialChoice SaleReprints::serialChoice(const PendingTicket& ticket) const {
     const int pending = desk_.pendingTickets().rows().recordCount();
     return {ticket.serial, ticket.serial - pending, ticket.serial + pending};
 }
 
-ReprintOutcome TicketReprints::reprint(const PendingTicket& ticket, qint64 newSerial) {
+ReprintOutcome SaleReprints::reprint(const PendingTicket& ticket, qint64 newSerial) {
     const QString seller = session_.user.code;
     const QString number = sqlText(ticket.number);
     const wire::DataSet counted =
@@ -126,11 +126,11 @@ ReprintOutcome TicketReprints::reprint(const PendingTicket& ticket, qint64 newSe
     return writeLine(reprintFields(reprinted));
 }
 
-bool TicketReprints::confirmInsuranceReprint(const PendingTicket& ticket) {
+bool SaleReprints::confirmInsuranceReprint(const PendingTicket& ticket) {
     return prompter_.question(QStringLiteral("确定要重打此车票的保险吗？\r") + ticketSummary(ticket));
 }
 
-ReprintOutcome TicketReprints::writeInsuranceLine(const PendingTicket& ticket) {
+ReprintOutcome SaleReprints::writeInsuranceLine(const PendingTicket& ticket) {
     QStringList fields = reprintFields(ticket).mid(0, 20);
     if (noSeatTripCode(ticket.trip))
         fields[19].chop(1);  // the slip's departure time carries no "前"
@@ -139,7 +139,7 @@ ReprintOutcome TicketReprints::writeInsuranceLine(const PendingTicket& ticket) {
 
 // The ticket's print line as the sale writes it, with the fare without "元" and the moment of the
 // reprint as its issue time.
-QStringList TicketReprints::reprintFields(const PendingTicket& ticket) const {
+QStringList SaleReprints::reprintFields(const PendingTicket& ticket) const {
     const PrintJobContext context{PrintPrefix(parameters_), parameters_.departureStationName, clock_.now(),
                                   noSeatTripCode(ticket.trip)};
     QStringList fields = TicketPrintFields(ticket, context);
@@ -147,7 +147,7 @@ QStringList TicketReprints::reprintFields(const PendingTicket& ticket) const {
     return fields;
 }
 
-ReprintOutcome TicketReprints::writeLine(const QStringList& fields) {
+ReprintOutcome SaleReprints::writeLine(const QStringList& fields) {
     const QString path = desk_.printJobPath();
     if (!WritePrintJob(path, {fields}))
         return {false, QStringLiteral("车票打印文件写不进去：") + path};
