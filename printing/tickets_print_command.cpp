@@ -184,19 +184,8 @@ class Invocation {
                 return bad(error);
             items.push_back(*item);
         }
-        PrintEngineServices services;
-        if (*output == u"port") {
-            services.portDevices = portDevicesIn(parser_.isSet(QStringLiteral("settings"))
-                                                     ? parser_.value(QStringLiteral("settings"))
-                                                     : workstationSettingsFile());
-        }
         bool outputFailed = false;
-        PrintEngine engine(
-            [this, &outputFailed](const QString& text) {
-                outputFailed = true;
-                errors_ << "tickets-print: " << text << "\n";
-            },
-            std::move(services));
+        PrintEngine engine(reportingTo(outputFailed), servicesWithPorts(*output == u"port"));
         if (parser_.isSet(QStringLiteral("font")))
             engine.setFontName(parser_.value(QStringLiteral("font")));
         const bool toDriver = *output == u"png" || *output == u"pdf";
@@ -213,6 +202,26 @@ class Invocation {
         return writeEscp(engine.pageImage(), *output, target);
     }
 
+    // An error sink that tells the failure and notes it in `outputFailed`.
+    PrintErrorSink reportingTo(bool& outputFailed) {
+        return [this, &outputFailed](const QString& text) {
+            outputFailed = true;
+            errors_ << "tickets-print: " << text << "\n";
+        };
+    }
+
+    // The engine's services; with `ports`, the port map of the settings file the options name, else
+    // the workstation's.
+    PrintEngineServices servicesWithPorts(bool ports) const {
+        PrintEngineServices services;
+        if (ports) {
+            services.portDevices = portDevicesIn(parser_.isSet(QStringLiteral("settings"))
+                                                     ? parser_.value(QStringLiteral("settings"))
+                                                     : workstationSettingsFile());
+        }
+        return services;
+    }
+
     QString dataFolder() const {
         return parser_.isSet(QStringLiteral("data-dir")) ? parser_.value(QStringLiteral("data-dir"))
                                                          : workstationDataFolder();
@@ -222,17 +231,8 @@ class Invocation {
         const bool ticket = parser_.isSet(QStringLiteral("ticket"));
         if (ticket == parser_.isSet(QStringLiteral("insurance")))
             return bad(QStringLiteral("give one of --ticket and --insurance"));
-        PrintEngineServices services;
-        services.portDevices = portDevicesIn(parser_.isSet(QStringLiteral("settings"))
-                                                 ? parser_.value(QStringLiteral("settings"))
-                                                 : workstationSettingsFile());
         bool outputFailed = false;
-        PrintEngine engine(
-            [this, &outputFailed](const QString& text) {
-                outputFailed = true;
-                errors_ << "tickets-print: " << text << "\n";
-            },
-            std::move(services));
+        PrintEngine engine(reportingTo(outputFailed), servicesWithPorts(true));
         PrintKit kit(ticket ? KitKind::Ticket : KitKind::Insurance, engine, dataFolder());
         if (parser_.isSet(QStringLiteral("data")))
             kit.setDataPath(parser_.value(QStringLiteral("data")));

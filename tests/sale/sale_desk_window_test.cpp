@@ -72,6 +72,19 @@ class SaleDeskWindowTest : public ::testing::Test {
         return std::make_unique<SaleDeskWindow>(*station.window, admission.shiftNumber, clock);
     }
 
+    // The desk opened on tomorrow's first trip to 广州, with one full ticket sold there; an empty
+    // ticket when the sale failed.
+    static SoldTicket sellOneToGuangzhou(SaleDeskWindow& desk) {
+        EXPECT_TRUE(desk.openDesk());
+        desk.show();
+        chooseTripToGuangzhou(desk);
+        SaleRequest request;
+        request.counts = {1, 0};
+        const SaleResult sold = desk.saleDesk().sellByCount(request);
+        EXPECT_EQ(sold.tickets.size(), 1);
+        return sold.tickets.value(0);
+    }
+
     // One key on the control that has the focus, as the numeric keypad sends it.
     static void press(char key) { QTest::keyClick(QApplication::focusWidget(), key); }
     static void pressEnter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
@@ -283,14 +296,8 @@ TEST_F(SaleDeskWindowTest, ARefundByBarCodeFreesTheSeatOnEveryDesk) {
     const std::unique_ptr<DeskWindow> sellerStation = workstation(QStringLiteral("1001"), sellerPrompter);
     const std::unique_ptr<SaleDeskWindow> seller = admittedDesk(*sellerStation, clock);
     SaleDeskWindow& desk = *seller;
-    ASSERT_TRUE(desk.openDesk());
-    desk.show();
-    chooseTripToGuangzhou(desk);
-    SaleRequest request;
-    request.counts = {1, 0};
-    const SaleResult sold = desk.saleDesk().sellByCount(request);
-    ASSERT_EQ(sold.tickets.size(), 1);
-    const SoldTicket ticket = sold.tickets.first();
+    const SoldTicket ticket = sellOneToGuangzhou(desk);
+    ASSERT_FALSE(ticket.number.isEmpty());
     ASSERT_TRUE(WaitUntil([&] { return seatsPainted(watcher, SeatState::Sold) == QList<int>{ticket.seat}; },
                           kPollWaitMs));
 
@@ -355,14 +362,8 @@ TEST_F(SaleDeskWindowTest, TheSeatMenuHandsTheSeatsTicketToTheRefundWindow) {
     const SystemClock clock;
     const std::unique_ptr<SaleDeskWindow> seller = admittedDesk(*station, clock);
     SaleDeskWindow& desk = *seller;
-    ASSERT_TRUE(desk.openDesk());
-    desk.show();
-    chooseTripToGuangzhou(desk);
-    SaleRequest request;
-    request.counts = {1, 0};
-    const SaleResult sold = desk.saleDesk().sellByCount(request);
-    ASSERT_EQ(sold.tickets.size(), 1);
-    const SoldTicket ticket = sold.tickets.first();
+    const SoldTicket ticket = sellOneToGuangzhou(desk);
+    ASSERT_FALSE(ticket.number.isEmpty());
     station->server().execute(QStringLiteral("update 已售车票 set 开出='是' where 票号=") +
                               sqlText(ticket.number));
 
@@ -387,10 +388,6 @@ TEST_F(SaleDeskWindowTest, TheSeatMenuHandsTheSeatsTicketToTheRefundWindow) {
     emit desk.seatMap->seatMenuRequested(ticket.seat, desk.mapToGlobal(QPoint(10, 10)));
     EXPECT_EQ(seatsPainted(desk, SeatState::Sold), QList<int>{ticket.seat});
 }
-
-}  // namespace
-
-namespace {
 
 // Key L on a chosen trip opens "留位" with the seller as holder; Enter there holds that many seats.
 TEST_F(SaleDeskWindowTest, KeyLHoldsSeatsThroughItsDialog) {
@@ -417,10 +414,6 @@ TEST_F(SaleDeskWindowTest, KeyLHoldsSeatsThroughItsDialog) {
     EXPECT_EQ(soldSeats(station->server(), *desk.saleDesk().trip()).size(), 2);
 }
 
-}  // namespace
-
-namespace {
-
 // A reprint whose ticket does not reach paper is in the reprint log all the same, and the seller
 // hears why: a print run that cannot start says so at once, a port that cannot be written says so
 // when the output goes out.
@@ -430,14 +423,9 @@ TEST_F(SaleDeskWindowTest, AReprintThatDoesNotReachPaperIsLoggedAndTheSellerHear
     const SystemClock clock;
     const std::unique_ptr<SaleDeskWindow> seller = admittedDesk(*station, clock);
     SaleDeskWindow& desk = *seller;
-    ASSERT_TRUE(desk.openDesk());
-    desk.show();
-    chooseTripToGuangzhou(desk);
-    SaleRequest request;
-    request.counts = {1, 0};
-    const SaleResult sold = desk.saleDesk().sellByCount(request);
-    ASSERT_EQ(sold.tickets.size(), 1);
-    const QString number = sqlText(sold.tickets.first().number);
+    const SoldTicket ticket = sellOneToGuangzhou(desk);
+    ASSERT_FALSE(ticket.number.isEmpty());
+    const QString number = sqlText(ticket.number);
 
     DeskPrinting& printing = station->window->printing();
     struct Case {

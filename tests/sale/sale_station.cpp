@@ -19,7 +19,11 @@ void SaleStation::run(const QString& statement) {
 }
 
 QStringList SaleStation::rows(const QString& query) {
-    const wire::DataSet data = admin->server.open(provider::Query, query);
+    return RowTexts(admin->server, query);
+}
+
+QStringList RowTexts(AppServer& server, const QString& query) {
+    const wire::DataSet data = server.open(provider::Query, query);
     QStringList lines;
     for (const QList<QVariant>& cells : data.rows) {
         QStringList texts;

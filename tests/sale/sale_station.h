@@ -33,6 +33,9 @@ inline SaleRequest byCount(int full, int half) {
 // money 200) at a desk with the sale desk's rights and a program folder of its own, and the
 // administrator at another desk to set the scene. The clock stands at five in the morning of the
 // server's day, when every trip of the day is still on sale.
+// The rows a query finds, each as its cells' texts joined by "|".
+QStringList RowTexts(AppServer& server, const QString& query);
+
 class SaleStation : public ::testing::Test {
   protected:
     static inline const QString kSeller = QStringLiteral("1001");

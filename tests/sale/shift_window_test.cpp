@@ -26,6 +26,7 @@
 #include "shell/desk_printing.h"
 #include "shell/main_window.h"
 #include "shell/menu_map.h"
+#include "tests/sale/sale_station.h"
 #include "tests/support/desk_window.h"
 #include "tests/support/logged_in_desk.h"
 #include "tests/support/recording_prompter.h"
@@ -48,17 +49,7 @@ class ShiftWindowTest : public ::testing::Test {
             << prompter.errors.join(u'\n').toStdString();
     }
 
-    QStringList rows(const QString& query) {
-        const wire::DataSet data = admin->server.open(provider::Query, query);
-        QStringList lines;
-        for (const QList<QVariant>& cells : data.rows) {
-            QStringList texts;
-            for (qsizetype column = 0; column < data.fields.size(); ++column)
-                texts.append(RecordView::cellText(data.fields.at(column).type, cells.at(column)));
-            lines.append(texts.join(u'|'));
-        }
-        return lines;
-    }
+    QStringList rows(const QString& query) { return RowTexts(admin->server, query); }
     QString openShiftNumber() {
         return rows(QStringLiteral("select 结算号 from 现金管理 where 当班人='1001' and 已结=0")).value(0);
     }
