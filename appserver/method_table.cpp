@@ -27,6 +27,7 @@ const QHash<QString, Method>& methodsByName() {
             {method::OperatorList, {methods::operatorList, true}},
             {method::CheckPassword, {methods::checkPassword, false}},
             {method::SetPassword, {methods::setPassword, false}},
+            {method::CheckManualPassword, {methods::checkManualPassword, false}},
             {method::ServerTime, {methods::dateTime, true}},
             {method::HostName, {methods::hostName, true}},
             {method::DatabaseKind, {methods::databaseKind, true}},

@@ -12,6 +12,7 @@ QCborValue login(const MethodCall& call);
 QCborValue operatorList(const MethodCall& call);
 QCborValue checkPassword(const MethodCall& call);
 QCborValue setPassword(const MethodCall& call);
+QCborValue checkManualPassword(const MethodCall& call);
 QCborValue dateTime(const MethodCall& call);
 QCborValue hostName(const MethodCall& call);
 QCborValue databaseKind(const MethodCall& call);

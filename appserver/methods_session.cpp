@@ -97,6 +97,17 @@ QCborValue setPassword(const MethodCall& call) {
     return true;
 }
 
+// The gate's permission to check tickets by typed numbers: the password stays on the server, which
+// only says whether the text matches it.
+QCborValue checkManualPassword(const MethodCall& call) {
+    call.expectCount(1);
+    const engine::Result stored = call.session.db->execute(
+        QStringLiteral("SELECT ") + kManualCheckPasswordColumn + QStringLiteral(" FROM 系统参数表"), {});
+    const QString typed = call.text(0);
+    return !typed.isEmpty() && !stored.rows.isEmpty() &&
+           stored.rows.first().at(0).toString().trimmed() == typed;
+}
+
 QCborValue dateTime(const MethodCall&) {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }

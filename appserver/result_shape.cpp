@@ -109,6 +109,12 @@ QVariant cellOf(const QVariant& value, wire::FieldType type) {
     }
 }
 
+// Passwords never leave the server: their columns travel empty.
+bool isSecretColumn(const QString& name) {
+    return name.compare(operator_accounts::kPasswordColumn, Qt::CaseInsensitive) == 0 ||
+           name.compare(kManualCheckPasswordColumn, Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace
 
 wire::DataSet shapeResult(const engine::Result& result) {
@@ -117,9 +123,7 @@ wire::DataSet shapeResult(const engine::Result& result) {
     for (int i = 0; i < result.columns.size(); ++i) {
         const engine::ColumnInfo& info = result.columns.at(i);
         set.fields.append({info.name, typeOfColumn(result, i)});
-        hidden.append(info.name.compare(operator_accounts::kPasswordColumn, Qt::CaseInsensitive) == 0 ||
-                      info.originColumn.compare(operator_accounts::kPasswordColumn, Qt::CaseInsensitive) ==
-                          0);
+        hidden.append(isSecretColumn(info.name) || isSecretColumn(info.originColumn));
         if (hidden.last())
             set.fields.last().type = wire::FieldType::Text;
     }

@@ -1,16 +1,29 @@
 #include "gate/gate_window.h"
 
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "common/clock.h"
+#include "gate/manual_check_dialog.h"
+#include "gate/special_check_dialog.h"
+#include "gate/trip_chooser_dialog.h"
+#include "printing/form_printer.h"
+#include "server_access/schema_names.h"
 #include "server_access/server_error.h"
 #include "shell/desk_context.h"
+#include "shell/desk_printing.h"
 #include "shell/prompter.h"
+#include "shell/row_step_keys.h"
 #include "shell/session.h"
 #include "shell/system_parameters.h"
 
@@ -19,9 +32,17 @@ namespace {
 const QString kNoTripArranged = QStringLiteral("没有安排检票车次！请按F2安排要检票的车次。");
 const QString kNumberHint = QStringLiteral(
     "用条码枪快速检票；手工检票,只需输入票号的后6位或后2位即可；如输入4位为车次编号，表示整班快速全检。");
+const QString kViewedTripHint =
+    QStringLiteral("此项为空时，按Enter键可查阅今天所有车次，按“+”自动返回检票处。");
+const QString kArrangedTripsHint = QStringLiteral("按Enter键可调入今天所有车次，你可安排检票车次。");
+const QString kTripListHint = QStringLiteral("可双击对应车次或按Enter键，可设补票或特检。");
 const QStringList kTripColumns{QStringLiteral("车次"), QStringLiteral("线路"), QStringLiteral("时间"),
                                QStringLiteral("座位"), QStringLiteral("售出"), QStringLiteral("已检"),
                                QStringLiteral("车号")};
+constexpr int kRefreshMillis = 5000;
+constexpr int kBlinkMillis = 300;
+constexpr int kBlinkToggles = 20;
+constexpr int kSeatColumns = 10;
 
 QLineEdit* readOnlyField() {
     auto* field = new QLineEdit;
@@ -30,27 +51,78 @@ QLineEdit* readOnlyField() {
     return field;
 }
 
+QString seatStyle(PanelSeat::State state) {
+    switch (state) {
+        case PanelSeat::State::Checked:
+            return QStringLiteral("color: red");
+        case PanelSeat::State::Moved:
+            return QStringLiteral("color: green");
+        case PanelSeat::State::Held:
+            return QStringLiteral("color: black; background: yellow");
+        case PanelSeat::State::Sold:
+        case PanelSeat::State::Free:
+            break;
+    }
+    return QStringLiteral("color: blue");
+}
+
 }  // namespace
 
 GateWindow::GateWindow(DeskContext& desk, const Clock& clock, QWidget* parent)
     : QDialog(parent),
       desk_(desk),
+      clock_(clock),
       server_(desk.session()),
-      check_(server_, clock, desk.session().user.code, desk.systemParameters().lockMode) {
+      check_(server_, clock, desk.session().user.code, desk.systemParameters().lockMode,
+             desk.session().user.name) {
     setObjectName(QStringLiteral("gateWindow"));
     setWindowTitle(QStringLiteral("检票系统     条码或手工检票"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     buildWindow();
+    refreshTimer.setInterval(kRefreshMillis);
+    connect(&refreshTimer, &QTimer::timeout, this, &GateWindow::refresh);
+    blinkTimer_.setInterval(kBlinkMillis);
+    connect(&blinkTimer_, &QTimer::timeout, this, &GateWindow::blinkSeat);
+    connect(this, &QDialog::finished, &refreshTimer, &QTimer::stop);
 }
 
 void GateWindow::buildWindow() {
-    tripGrid = new QTableWidget(0, kTripColumns.size());
+    tripGrid = new QTableWidget(0, int(kTripColumns.size()));
+    tripGrid->setObjectName(QStringLiteral("tripGrid"));
     tripGrid->setHorizontalHeaderLabels(kTripColumns);
     tripGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tripGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tripGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    tripGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     tripGrid->verticalHeader()->hide();
     tripGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tripGrid->horizontalHeader()->setStretchLastSection(true);
+    tripGrid->setToolTip(kTripListHint);
+    tripGrid->installEventFilter(this);
+    connect(tripGrid, &QTableWidget::cellDoubleClicked, this, &GateWindow::openSpecialCheck);
+    connect(tripGrid, &QTableWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { tripMenu->popup(tripGrid->viewport()->mapToGlobal(at)); });
+    buildTripMenu();
+
+    arrangedTripsEdit = readOnlyField();
+    arrangedTripsEdit->setObjectName(QStringLiteral("arrangedTripsEdit"));
+    arrangedTripsEdit->setToolTip(kArrangedTripsHint);
+    viewedTripEdit = new QLineEdit;
+    viewedTripEdit->setObjectName(QStringLiteral("viewedTripEdit"));
+    viewedTripEdit->setMaxLength(4);
+    viewedTripEdit->setToolTip(kViewedTripHint);
+    viewedTripEdit->installEventFilter(this);
+    connect(viewedTripEdit, &QLineEdit::returnPressed, this, &GateWindow::viewTrip);
+
+    auto* tripSide = new QVBoxLayout;
+    tripSide->addWidget(new QLabel(QStringLiteral("F8.检票班次")));
+    tripSide->addWidget(tripGrid, 1);
+    tripSide->addWidget(new QLabel(QStringLiteral("F2.安排检票班次 (同时输出到LED显示屏、支持刷卡)")));
+    tripSide->addWidget(arrangedTripsEdit);
+    auto* viewedRow = new QHBoxLayout;
+    viewedRow->addWidget(new QLabel(QStringLiteral("F3.查看班次")));
+    viewedRow->addWidget(viewedTripEdit);
+    tripSide->addLayout(viewedRow);
 
     numberEdit = new QLineEdit;
     numberEdit->setObjectName(QStringLiteral("numberEdit"));
@@ -74,7 +146,10 @@ void GateWindow::buildWindow() {
     resultLine->hide();
     messageLine = new QLabel;
     messageLine->setWordWrap(true);
-    countLine = new QLabel;
+    elapsedLine = new QLabel(QStringLiteral("用时:00"));
+    manualPasswordButton = new QPushButton(QStringLiteral("输手工密码 F4"));
+    manualPasswordButton->setFocusPolicy(Qt::NoFocus);
+    connect(manualPasswordButton, &QPushButton::clicked, this, &GateWindow::askManualPassword);
 
     auto* details = new QFormLayout;
     details->addRow(QStringLiteral("检票(F1):"), numberEdit);
@@ -90,25 +165,122 @@ void GateWindow::buildWindow() {
     result->addWidget(serialLine);
     result->addWidget(resultLine);
     result->addWidget(messageLine);
-    result->addWidget(countLine);
+    result->addWidget(elapsedLine);
     result->addStretch();
+    result->addWidget(manualPasswordButton);
 
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(tripGrid, 3);
-    layout->addLayout(result, 2);
-    resize(960, 560);
+    auto* top = new QHBoxLayout;
+    top->addLayout(tripSide, 3);
+    top->addLayout(result, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addWidget(buildSeatPanel());
+    resize(1080, 760);
+}
+
+QWidget* GateWindow::buildSeatPanel() {
+    seatPanel = new QGroupBox(QStringLiteral("班次售座情况表[]"));
+    seatPanel->setObjectName(QStringLiteral("seatPanel"));
+    seatPanelHead = new QLabel;
+    auto* seats = new QGridLayout;
+    seats->setHorizontalSpacing(4);
+    seats->setVerticalSpacing(2);
+    for (int seat = 1; seat <= SeatPanelView::kSeats; ++seat) {
+        auto* label = new QLabel(QStringLiteral("%1[       ]").arg(seat, 2, 10, QLatin1Char('0')));
+        label->setStyleSheet(seatStyle(PanelSeat::State::Free));
+        label->setEnabled(false);
+        seats->addWidget(label, (seat - 1) / kSeatColumns, (seat - 1) % kSeatColumns);
+        seatLabels[seat - 1] = label;
+    }
+    auto* layout = new QVBoxLayout(seatPanel);
+    layout->addWidget(seatPanelHead);
+    layout->addLayout(seats);
+    return seatPanel;
+}
+
+void GateWindow::buildTripMenu() {
+    tripMenu = new QMenu(this);
+    tripMenu->addAction(QStringLiteral("&1.查看班次"), this, &GateWindow::viewRowTrip);
+    tripMenu->addAction(QStringLiteral("&2.整班全检"), this, &GateWindow::checkRowTrip);
+    tripMenu->addAction(QStringLiteral("&3.特殊检票"), this, &GateWindow::openSpecialCheck);
+    tripMenu->addAction(QStringLiteral("5.打印座位表"), this, &GateWindow::printSeatPanel);
+    connect(tripMenu, &QMenu::aboutToShow, this, [this] {
+        const QList<QAction*> entries = tripMenu->actions();
+        for (QAction* entry : entries)
+            entry->setEnabled(tripGrid->rowCount() > 0);
+        entries.at(1)->setEnabled(tripGrid->rowCount() > 0 && manualPermission_);
+    });
 }
 
 bool GateWindow::openWindow() {
     try {
-        check_.loadTrips();
+        reloadTrips();
     } catch (const ServerError& error) {
         desk_.prompter().serverError(error);
         return false;
     }
     showTrips();
     numberEdit->setFocus();
+    refreshTimer.start();
     return true;
+}
+
+void GateWindow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_F1:
+            numberEdit->setFocus();
+            return;
+        case Qt::Key_F3:
+            if (viewedTripEdit->hasFocus())
+                chooseTrip();
+            else
+                viewedTripEdit->setFocus();
+            return;
+        case Qt::Key_F4:
+            askManualPassword();
+            return;
+        case Qt::Key_F8:
+            tripGrid->setFocus();
+            return;
+        case Qt::Key_F9:
+            tripMenu->popup(tripGrid->mapToGlobal(QPoint(0, 0)));
+            return;
+        case Qt::Key_F11:
+            desk_.lockScreen();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
+    }
+}
+
+// In the viewed-trip edit "+" returns to the number entry and "-" deletes back; in the trip list
+// Enter opens the special check and "+" and "-" move.
+bool GateWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (watched == viewedTripEdit)
+        return editKey(viewedTripEdit, key) || QDialog::eventFilter(watched, event);
+    if (watched == tripGrid) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            openSpecialCheck();
+            return true;
+        }
+        return stepRowByKey(*tripGrid, key) || QDialog::eventFilter(watched, event);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool GateWindow::editKey(QLineEdit* edit, int key) {
+    if (key == Qt::Key_Plus) {
+        numberEdit->setFocus();
+        return true;
+    }
+    if (key == Qt::Key_Minus) {
+        edit->backspace();
+        return true;
+    }
+    return false;
 }
 
 // Letters go upper case as typed; a new entry empties what the last check showed.
@@ -131,6 +303,7 @@ void GateWindow::clearTicket() {
     messageLine->clear();
 }
 
+// The five-second refresh waits while an entry is being checked.
 void GateWindow::checkEntry() {
     const QString entry = numberEdit->text().trimmed();
     numberEdit->clear();
@@ -140,16 +313,32 @@ void GateWindow::checkEntry() {
         desk_.prompter().information(kNoTripArranged);
         return;
     }
-    // Typed entries must be whole ticket numbers: trip and seat alone need the manual-check
-    // permission, which this window does not ask for.
+    refreshTimer.stop();
+    QElapsedTimer took;
+    took.start();
     try {
-        const CheckResult result = check_.type(entry, false);
-        check_.loadTrips();
-        showResult(result);
-        showTrips();
+        const CheckResult result = check_.type(entry, manualPermission_, viewedTripEdit->text());
+        if (result.outcome == CheckResult::Outcome::NoTripChosen) {
+            desk_.prompter().information(result.message);
+        } else {
+            if (!result.trip.isEmpty())
+                viewedTripEdit->setText(result.trip);
+            showResult(result);
+            reloadTrips();
+            showTrips();
+            refreshSeatPanel();
+            if (result.passed() && result.seat.toInt() > 0) {
+                blinkingSeat_ = result.seat.toInt();
+                blinksLeft_ = kBlinkToggles;
+                blinkTimer_.start();
+            }
+            elapsedLine->setText(QStringLiteral("用时:") + QString::number(took.elapsed() / 1000.0, 'g', 3) +
+                                 QStringLiteral("秒"));
+        }
     } catch (const ServerError& error) {
         desk_.prompter().serverError(error);
     }
+    refreshTimer.start();
 }
 
 void GateWindow::showResult(const CheckResult& result) {
@@ -162,21 +351,39 @@ void GateWindow::showResult(const CheckResult& result) {
     tripEdit->setText(result.trip);
     serialLine->setText(QStringLiteral("NO.") + result.serial);
     resultLine->setText(result.resultLine);
-    resultLine->setStyleSheet(result.passed() ? QStringLiteral("color: navy") : QStringLiteral("color: red"));
+    const QString colour = !result.passed() ? QStringLiteral("red")
+                           : result.moved   ? QStringLiteral("magenta")
+                                            : QStringLiteral("navy");
+    resultLine->setStyleSheet(QStringLiteral("color: ") + colour);
     resultLine->show();
-    messageLine->setText(result.message);
+    QString message = result.message;
+    if (result.outcome == CheckResult::Outcome::AlreadyChecked)
+        message = QStringLiteral("%1 检票员:%2\n").arg(result.checkedAt, result.checkedBy) + message;
+    messageLine->setText(message);
+}
 
-    countLine->clear();
-    for (const GateTrip& trip : check_.trips()) {
-        if (trip.code == result.trip)
-            countLine->setText(
-                QStringLiteral("班次:%1 售出:%2 已检:%3").arg(trip.code).arg(trip.sold).arg(trip.checked));
+void GateWindow::refresh() {
+    try {
+        reloadTrips();
+        showTrips();
+        refreshSeatPanel();
+    } catch (const ServerError&) {
+        // A lost server shows at the next check; the refresh tries again in five seconds.
     }
 }
 
-// A row is marked when its bus is done: every sold ticket checked, or every seat taken.
+void GateWindow::reloadTrips() {
+    check_.loadTrips();
+    QStringList codes;
+    for (const GateTrip& trip : check_.trips())
+        codes.append(trip.code);
+    arrangedTripsEdit->setText(codes.join(u','));
+}
+
+// A row is marked when its bus is done, and green when its passengers board another trip.
 void GateWindow::showTrips() {
     const QList<GateTrip>& trips = check_.trips();
+    const int current = tripGrid->currentRow();
     tripGrid->setRowCount(int(trips.size()));
     for (int row = 0; row < trips.size(); ++row) {
         const GateTrip& trip = trips.at(row);
@@ -187,12 +394,146 @@ void GateWindow::showTrips() {
                                 QString::number(trip.sold),
                                 QString::number(trip.checked),
                                 trip.bus};
-        const bool done = trip.checked == trip.sold || trip.checked == trip.seats;
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells.at(column));
-            if (done)
+            if (trip.done())
                 item->setBackground(palette().highlight());
+            if (!trip.target.isEmpty())
+                item->setForeground(Qt::darkGreen);
             tripGrid->setItem(row, column, item);
         }
     }
+    if (current >= 0 && current < tripGrid->rowCount())
+        tripGrid->selectRow(current);
+}
+
+void GateWindow::refreshSeatPanel() {
+    const QString trip = viewedTripEdit->text().trimmed();
+    if (trip.isEmpty())
+        return;
+    const SeatPanelView view = readSeatPanel(
+        server_, clock_.now().date().toString(QStringLiteral("yyyy-MM-dd")), trip, check_.arranged(trip));
+    for (int seat = 0; seat < SeatPanelView::kSeats; ++seat) {
+        QLabel* label = seatLabels.at(seat);
+        const PanelSeat& shown = view.labels.at(seat);
+        label->setText(shown.text);
+        label->setStyleSheet(seatStyle(shown.state));
+        label->setEnabled(shown.state != PanelSeat::State::Free);
+    }
+    seatPanelHead->setText(view.head());
+    seatPanel->setTitle(view.title());
+    tripEdit->setText(trip);
+}
+
+void GateWindow::blinkSeat() {
+    if (blinksLeft_-- <= 0 || blinkingSeat_ < 1 || blinkingSeat_ > SeatPanelView::kSeats) {
+        blinkTimer_.stop();
+        refreshSeatPanel();
+        return;
+    }
+    QLabel* label = seatLabels.at(blinkingSeat_ - 1);
+    label->setStyleSheet(blinksLeft_ % 2 ? QStringLiteral("background: yellow; color: red")
+                                         : QStringLiteral("color: red"));
+}
+
+void GateWindow::viewTrip() {
+    if (viewedTripEdit->text().trimmed().isEmpty()) {
+        chooseTrip();
+        return;
+    }
+    try {
+        refreshSeatPanel();
+    } catch (const ServerError& error) {
+        desk_.prompter().serverError(error);
+    }
+    numberEdit->setFocus();
+}
+
+void GateWindow::chooseTrip() {
+    viewedTripEdit->clear();
+    try {
+        TripChooserDialog chooser(server_.open(provider::Query, runningTripsStatement()),
+                                  clock_.now().time().toString(QStringLiteral("HH")), this);
+        chooser.exec();
+        viewedTripEdit->setText(chooser.chosenTrip());
+        refreshSeatPanel();
+    } catch (const ServerError& error) {
+        desk_.prompter().serverError(error);
+    }
+    numberEdit->setFocus();
+}
+
+const GateTrip* GateWindow::rowTrip() const {
+    const int row = tripGrid->currentRow();
+    if (row < 0 || row >= check_.trips().size())
+        return nullptr;
+    return &check_.trips().at(row);
+}
+
+void GateWindow::viewRowTrip() {
+    if (const GateTrip* trip = rowTrip()) {
+        viewedTripEdit->setText(trip->code);
+        viewTrip();
+    }
+}
+
+void GateWindow::checkRowTrip() {
+    const GateTrip* trip = rowTrip();
+    if (!trip || !manualPermission_)
+        return;
+    numberEdit->setText(trip->code);
+    checkEntry();
+}
+
+void GateWindow::openSpecialCheck() {
+    if (!desk_.session().module.rights.canEdit) {
+        desk_.prompter().information(QStringLiteral("很抱歉，您无补票及特检权限！"));
+        return;
+    }
+    const GateTrip* trip = rowTrip();
+    if (!trip)
+        return;
+    const QString code = trip->code;
+    refreshTimer.stop();
+    SpecialCheckDialog dialog(QStringLiteral("安排 %1次  %2  %3").arg(code, trip->departure, trip->route),
+                              trip->target, this);
+    dialog.move(mapToGlobal(QPoint(400, 50)));
+    dialog.exec();
+    if (dialog.changesTarget()) {
+        try {
+            const QString refused = check_.setTarget(code, dialog.target());
+            if (!refused.isEmpty())
+                desk_.prompter().information(refused);
+            showTrips();
+        } catch (const ServerError& error) {
+            desk_.prompter().serverError(error);
+        }
+    }
+    refreshTimer.start();
+    numberEdit->setFocus();
+}
+
+void GateWindow::printSeatPanel() {
+    viewRowTrip();
+    if (!desk_.session().module.rights.canPrint) {
+        desk_.prompter().information(QStringLiteral("对不起，您无“打印”操作权限!!"));
+        return;
+    }
+    FormPrinter& printer = desk_.printing().formPrinter();
+    printer.useSharedPrinterSettings();
+    printer.setMargins(QMargins(50, 20, 1, 1));
+    desk_.printing().printForm(seatPanel, desk_.prompter());
+}
+
+void GateWindow::askManualPassword() {
+    ManualCheckDialog dialog(manualPassword_, this);
+    dialog.exec();
+    manualPassword_ = dialog.password();
+    try {
+        manualPermission_ = server_.checkManualPassword(manualPassword_);
+    } catch (const ServerError& error) {
+        manualPermission_ = false;
+        desk_.prompter().serverError(error);
+    }
+    numberEdit->setFocus();
 }

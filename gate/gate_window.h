@@ -1,18 +1,27 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <array>
 
 #include "gate/boarding_check.h"
+#include "gate/seat_panel.h"
 #include "shell/session_server.h"
 
 class DeskContext;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QPushButton;
 class QTableWidget;
 
 // The check gate's window: the trips being checked here with their sold and checked counts, the
-// entry field a scanner types into (or the clerk types a full ticket number), and what the last
-// check found. Esc closes it. The window passes the entry to BoardingCheck and shows the answer.
+// entry field a scanner types into (or the clerk types a number with the manual-check
+// permission), what the last check found, and the seats of the trip being viewed. The window
+// passes entries to BoardingCheck and shows the answer; every five seconds it reads the trips
+// and the viewed trip's seats again, so other gates' checks and new sales show.
 class GateWindow : public QDialog {
     Q_OBJECT
   public:
@@ -22,6 +31,8 @@ class GateWindow : public QDialog {
     bool openWindow();
 
     QTableWidget* tripGrid = nullptr;
+    QLineEdit* arrangedTripsEdit = nullptr;
+    QLineEdit* viewedTripEdit = nullptr;
     QLineEdit* numberEdit = nullptr;
     QLineEdit* routeEdit = nullptr;
     QLineEdit* platformEdit = nullptr;
@@ -32,17 +43,51 @@ class GateWindow : public QDialog {
     QLabel* serialLine = nullptr;
     QLabel* resultLine = nullptr;
     QLabel* messageLine = nullptr;
-    QLabel* countLine = nullptr;
+    QLabel* elapsedLine = nullptr;
+    QPushButton* manualPasswordButton = nullptr;
+    QGroupBox* seatPanel = nullptr;
+    QLabel* seatPanelHead = nullptr;
+    std::array<QLabel*, SeatPanelView::kSeats> seatLabels{};
+    QMenu* tripMenu = nullptr;
+    QTimer refreshTimer;
+
+    // The list menu's entries, for the row under the cursor.
+    void viewRowTrip();
+    void checkRowTrip();
+    void openSpecialCheck();
+    void printSeatPanel();
+    // F4: asks for the manual-check password; the server says whether it is the station's.
+    void askManualPassword();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void buildWindow();
+    QWidget* buildSeatPanel();
+    void buildTripMenu();
     void checkEntry();
     void entryEdited(const QString& text);
+    void viewTrip();
+    void chooseTrip();
     void clearTicket();
     void showResult(const CheckResult& result);
+    void refresh();
+    void reloadTrips();
     void showTrips();
+    void refreshSeatPanel();
+    void blinkSeat();
+    const GateTrip* rowTrip() const;
+    bool editKey(QLineEdit* edit, int key);
 
     DeskContext& desk_;
+    const Clock& clock_;
     SessionServer server_;
     BoardingCheck check_;
+    QString manualPassword_;
+    bool manualPermission_ = false;
+    QTimer blinkTimer_;
+    int blinkingSeat_ = 0;
+    int blinksLeft_ = 0;
 };

@@ -10,6 +10,8 @@ inline constexpr QLatin1StringView Login{"Login"};
 inline constexpr QLatin1StringView OperatorList{"OperatorList"};
 inline constexpr QLatin1StringView CheckPassword{"CheckPassword"};
 inline constexpr QLatin1StringView SetPassword{"SetPassword"};
+// Whether a text is the station's manual-check password, which only the server reads.
+inline constexpr QLatin1StringView CheckManualPassword{"CheckManualPassword"};
 inline constexpr QLatin1StringView ServerTime{"GetDateTime"};
 inline constexpr QLatin1StringView HostName{"HostName"};
 inline constexpr QLatin1StringView DatabaseKind{"GetVer"};

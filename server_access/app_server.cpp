@@ -147,6 +147,10 @@ bool AppServer::checkPassword(const QString& code, const QString& password) {
     return flagFrom(method::CheckPassword, call(method::CheckPassword, {code, password}));
 }
 
+bool AppServer::checkManualPassword(const QString& password) {
+    return flagFrom(method::CheckManualPassword, call(method::CheckManualPassword, {password}));
+}
+
 void AppServer::setPassword(const QString& code, const QString& newPassword) {
     call(method::SetPassword, {code, newPassword});
 }

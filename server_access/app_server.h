@@ -66,5 +66,7 @@ class AppServer {
     // Operator codes and names, readable before login.
     wire::DataSet operatorList();
     bool checkPassword(const QString& code, const QString& password);
+    // Whether `password` is the station's manual-check password; only the server knows it.
+    bool checkManualPassword(const QString& password);
     void setPassword(const QString& code, const QString& newPassword);
 };

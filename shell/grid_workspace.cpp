@@ -22,6 +22,7 @@
 #include "shell/grid_search.h"
 #include "shell/prompter.h"
 #include "shell/record_deletion.h"
+#include "shell/row_step_keys.h"
 #include "shell/session.h"
 
 namespace {
@@ -339,12 +340,10 @@ void GridWorkspace::handleKey(int key, const QString& text) {
         runToolAction(ToolAction::Close);
     } else if (key >= Qt::Key_1 && key <= Qt::Key_8) {
         runToolAction(static_cast<ToolAction>(key - Qt::Key_1));
-    } else if (key == Qt::Key_Plus || key == Qt::Key_Minus) {
-        const int row = grid_->currentIndex().row() + (key == Qt::Key_Plus ? 1 : -1);
-        if (row >= 0 && row < grid_->model()->rowCount())
-            grid_->selectRow(row);
     } else if (key == Qt::Key_Period) {
         runToolAction(ToolAction::Delete);
+    } else if (stepRowByKey(*grid_, key)) {
+        return;
     } else if (module_ && module_->runKey(text.toUpper())) {
         showRecordCount();
     } else {

@@ -80,7 +80,6 @@ SystemParameters SystemParameters::fromRow(const wire::DataSet& table) {
     p.deductionPerTicket = row.money(u"扣减费用", p.deductionPerTicket);
     p.departureStationName = row.text(u"车票条码类型", p.departureStationName);
     p.printDepartureStation = row.boolean(u"PrnSelf", p.printDepartureStation);
-    p.manualCheckPassword = row.text(u"手工检票密码", p.manualCheckPassword);
     p.refundPercent = 100;
     return p;
 }

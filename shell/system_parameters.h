@@ -46,7 +46,6 @@ struct SystemParameters {
     Money deductionPerTicket = first_start::kDeductionPerTicket;        // 扣减费用
     QString departureStationName = first_start::kDepartureStationName;  // 车票条码类型
     bool printDepartureStation = first_start::kPrintDepartureStation;   // PrnSelf
-    QString manualCheckPassword = first_start::kManualCheckPassword;    // 手工检票密码
 
     // Not a column: the refund rate of this session, 100 after every load.
     int refundPercent = 100;

@@ -74,6 +74,32 @@ TEST_F(PasswordsTest, NoProviderOrStatementReturnsAPasswordOrItsHash) {
     EXPECT_TRUE(changed.login(QStringLiteral("1009"), secret));
 }
 
+// The gate's manual-check password is a station secret too: the administrator writes it with the
+// parameters, no desk reads it back, and the server says whether a typed text matches it.
+TEST_F(PasswordsTest, TheManualCheckPasswordIsComparedOnTheServerAndNeverRead) {
+    auto admin = desk();
+    ASSERT_TRUE(admin);
+    const QString secret = QStringLiteral("73150246");
+    ASSERT_EQ(admin->execute(QStringLiteral("update 系统参数表 set 手工检票密码='73150246'")), 1);
+    for (const QString& statement : {QStringLiteral("select * from 系统参数表"),
+                                     QStringLiteral("select 手工检票密码 as p from 系统参数表")}) {
+        const wire::Reply reply = admin->call(QStringLiteral("Open"), {QStringLiteral("QueryPV"), statement});
+        ASSERT_TRUE(reply.ok) << reply.error.toStdString();
+        EXPECT_FALSE(revealsSecret(reply, secret)) << statement.toStdString();
+    }
+    EXPECT_FALSE(revealsSecret(
+        admin->call(QStringLiteral("Open"), {QStringLiteral("SystemdataPV"), QString()}), secret));
+
+    WireClient gate;
+    ASSERT_TRUE(gate.connectTo(server.host(), server.port()));
+    ASSERT_TRUE(gate.login(QStringLiteral("2001"), QStringLiteral("1234")));
+    for (const auto& [typed, matches] :
+         {std::pair{secret, true}, std::pair{QStringLiteral("7315024"), false}, std::pair{QString(), false},
+          std::pair{QStringLiteral("' or 1=1"), false}})
+        EXPECT_EQ(gate.call(QStringLiteral("CheckManualPassword"), {typed}).result.toBool(), matches)
+            << typed.toStdString();
+}
+
 TEST_F(PasswordsTest, OperatorsSetTheirOwnPasswordAndOnlyTheAdministratorSetsOthers) {
     const schema::DemoOperator seller = [] {
         for (const auto& demo : schema::DemoOperators()) {

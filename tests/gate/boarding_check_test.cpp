@@ -282,3 +282,61 @@ TEST_F(BoardingCheckTest, TwoGatesScanningTheSameTicketsCheckEachOnce) {
     EXPECT_EQ(checkedRows(QStringLiteral("1101")), QString::number(kTickets));
     EXPECT_EQ(checkedCount(QStringLiteral("1101")), QString::number(kTickets));
 }
+
+// A gate checking 1101 and 1102 boards 1101's passengers onto 1102: the target must be a trip
+// checked here; a ticket of 1101 then moves to 1102's first free seat with a new number, and the
+// counts follow it.
+TEST_F(BoardingCheckTest, ASpecialCheckBoardsTheTicketOnTheTargetTripWithANewNumberAndSeat) {
+    arrange(QStringLiteral("1101"), busOf(QStringLiteral("1101")), 45);
+    arrange(QStringLiteral("1102"), QStringLiteral("B2"), 45);
+    auto desk = openDesk();
+    const QString moving = sell(*desk, QStringLiteral("广州"), QStringLiteral("1101"), 1, today()).value(0);
+    ASSERT_EQ(sell(*desk, QStringLiteral("广州"), QStringLiteral("1102"), 2, today()).size(), 2);
+    const QString soldBefore =
+        rows(QStringLiteral("select 车次,售出 from 发车表 where 车次 in ('1101','1102') order by 车次"))
+            .join(u';');
+
+    BoardingCheck gate = gateOn(checker->server);
+    EXPECT_EQ(gate.setTarget(QStringLiteral("1101"), QStringLiteral("1103")),
+              u"特检安排不正确！无此车次编号或不在检票队列。");
+    EXPECT_EQ(value(QStringLiteral("select 检到车次 from 发车表 where 车次='1101'")), QString());
+    EXPECT_EQ(gate.setTarget(QStringLiteral("1101"), QStringLiteral("1102")), QString());
+    EXPECT_EQ(value(QStringLiteral("select 检到车次 from 发车表 where 车次='1101'")), u"1102");
+
+    BoardingCheck otherGate = gateOn(checker->server);  // reads the target from the departure table
+    const CheckResult moved = otherGate.scan(barcodeOf(moving));
+    ASSERT_EQ(moved.outcome, Outcome::Checked) << moved.message.toStdString();
+    EXPECT_TRUE(moved.moved);
+    EXPECT_EQ(moved.resultLine, u"特检[全票] 通过!");
+    EXPECT_EQ(moved.trip, u"1102");
+    EXPECT_EQ(moved.seat, u"03");
+    EXPECT_EQ(moved.ticketNo, moving.left(6) + QStringLiteral("110203"));
+    EXPECT_EQ(ticket(QStringLiteral("车次,座位号,原票号,承运客车,开出"), moved.ticketNo),
+              QStringLiteral("1102|03|") + moving + QStringLiteral("|B2|已检"));
+    EXPECT_EQ(soldBefore, u"1101|1;1102|2");
+    EXPECT_EQ(
+        rows(QStringLiteral("select 车次,售出,已检 from 发车表 where 车次 in ('1101','1102') order by 车次"))
+            .join(u';'),
+        u"1101|0|0;1102|3|1");
+
+    // Its old number, scanned again, finds the moved ticket.
+    EXPECT_EQ(otherGate.scan(barcodeOf(moving)).outcome, Outcome::AlreadyChecked);
+
+    EXPECT_EQ(gate.setTarget(QStringLiteral("1101"), QString()), QString());
+    EXPECT_EQ(value(QStringLiteral("select 检到车次 from 发车表 where 车次='1101'")), QString());
+}
+
+TEST_F(BoardingCheckTest, ATargetSoldWithoutSeatNumbersIsRefusedWhenATicketIsChecked) {
+    arrange(QStringLiteral("1101"), busOf(QStringLiteral("1101")), 45);
+    run(
+        QStringLiteral("insert into 发车表 (车次,线路名称,发车时间,检票,承运客车,座位数,售出,已检) "
+                       "values('A100','广州班','09:00','是','N3',3,0,0)"));
+    auto desk = openDesk();
+    const QString number = sell(*desk, QStringLiteral("广州"), QStringLiteral("1101"), 1, today()).value(0);
+    BoardingCheck gate = gateOn(checker->server);
+    ASSERT_EQ(gate.setTarget(QStringLiteral("1101"), QStringLiteral("A100")), QString());
+    const CheckResult refused = gate.scan(barcodeOf(number));
+    EXPECT_EQ(refused.outcome, Outcome::TargetWithoutSeats);
+    EXPECT_EQ(refused.message, u"特检票目的班次不能为无座票班次！");
+    EXPECT_EQ(ticket(QStringLiteral("开出,车次"), number), u"否|1101");
+}

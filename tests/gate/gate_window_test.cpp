@@ -8,10 +8,13 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <QGroupBox>
 #include "common/sql.h"
 #include "common/ticket_barcode.h"
 #include "gate/gate_modules.h"
 #include "gate/gate_window.h"
+#include "gate/manual_check_dialog.h"
+#include "gate/special_check_dialog.h"
 #include "shell/desk_area.h"
 #include "shell/grid_workspace.h"
 #include "shell/main_window.h"
@@ -88,14 +91,19 @@ TEST_F(GateWindowTest, AScannedTicketPassesOnceAndTheTripCountsIt) {
         EXPECT_EQ(gate->stopEdit->text(), u"广州");
         EXPECT_EQ(gate->serialLine->text(), u"NO.100001");
         EXPECT_TRUE(gate->numberEdit->text().isEmpty());
-        EXPECT_EQ(gate->countLine->text(), u"班次:1101 售出:1 已检:1");
+        EXPECT_EQ(gate->viewedTripEdit->text(), u"1101");
+        EXPECT_EQ(gate->seatPanel->title(), u"班次售座情况表[1101]");
+        EXPECT_EQ(gate->seatPanelHead->text(), QStringLiteral("班次:1101 广州班 06:30 车号:") + bus +
+                                                   QStringLiteral(" 座数:45 售出:1 已检:1 "));
+        EXPECT_EQ(gate->seatLabels.at(0)->text(), u"01[广州]√");
+        EXPECT_EQ(gate->seatLabels.at(1)->text(), u"02[       ]");
         EXPECT_EQ(tripRow(*gate->tripGrid, QStringLiteral("1101")),
                   QStringLiteral("1101|广州班|06:30|45|1|1|") + bus);
 
         scan(*gate, barcode.text);
         EXPECT_EQ(gate->resultLine->text(), u"此票已检!");
-        EXPECT_EQ(gate->messageLine->text(), u"如有2张票，请检查其中一张是否为“重打票”(有则为恶意重打)！");
-        EXPECT_EQ(gate->countLine->text(), u"班次:1101 售出:1 已检:1");
+        EXPECT_TRUE(gate->messageLine->text().endsWith(
+            u"检票员:2001\n如有2张票，请检查其中一张是否为“重打票”(有则为恶意重打)！"));
 
         QTest::keyClick(gate->numberEdit, Qt::Key_Escape);
         EXPECT_FALSE(gate->isVisible());
@@ -108,4 +116,65 @@ TEST_F(GateWindowTest, AScannedTicketPassesOnceAndTheTripCountsIt) {
     EXPECT_EQ(value(QStringLiteral("select 开出 from 已售车票 where 票号=") + sqlText(number)), u"已检");
     EXPECT_EQ(value(QStringLiteral("select 检票员 from 已售车票 where 票号=") + sqlText(number)), u"2001");
     EXPECT_EQ(main.session().module.name, u"No");
+}
+
+// Typing a seat needs the manual-check permission: F4 takes the password, the server says whether
+// it is the station's. With it, "02" checks seat 02 of the one trip checked here, and a trip code
+// checks the rest of that trip at once.
+TEST_F(GateWindowTest, TheManualCheckPasswordLetsTheClerkTypeSeatsAndWholeTrips) {
+    const QString bus = value(QStringLiteral("select 进站客车 from 站台客车 where 车次='1101'"));
+    run(QStringLiteral("update 发车表 set 检票='是', 座位数=45, 承运客车=") + sqlText(bus) +
+        QStringLiteral(" where 车次='1101'"));
+    auto desk = openDesk();
+    ASSERT_TRUE(chooseTrip(*desk, QStringLiteral("广州"), QStringLiteral("1101")).sellable);
+    ASSERT_EQ(desk->sell(byCount(4, 0)).written(), 4);
+
+    RecordingPrompter prompter;
+    DeskWindow station(fixture, prompter);
+    RegisterGateModules(*station.window, *station.window);
+    ASSERT_TRUE(station.logIn(QStringLiteral("2001"), QStringLiteral("1234")));
+    MainWindow& main = *station.window;
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto* gate = qobject_cast<GateWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(gate, nullptr);
+        const auto typePassword = [&](const QString& password) {
+            QTimer::singleShot(0, [password] {
+                auto* dialog = qobject_cast<ManualCheckDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
+                EXPECT_EQ(dialog->windowTitle(), u"手工检票许可");
+                dialog->passwordEdit->setText(password);
+                QTest::keyClick(dialog->passwordEdit, Qt::Key_Escape);
+            });
+            QTest::keyClick(gate->numberEdit, Qt::Key_F4);
+        };
+        const auto type = [&](const QString& entry) {
+            QTest::keyClicks(gate->numberEdit, entry);
+            QTest::keyClick(gate->numberEdit, Qt::Key_Return);
+        };
+
+        type(QStringLiteral("02"));
+        EXPECT_EQ(gate->resultLine->text(), u" 错 误!");
+        typePassword(QStringLiteral("12345678"));
+        type(QStringLiteral("02"));
+        EXPECT_EQ(gate->resultLine->text(), u" 错 误!");
+
+        typePassword(QStringLiteral("59317286"));
+        type(QStringLiteral("02"));
+        EXPECT_EQ(gate->resultLine->text(), u"[全票] 通过!");
+        EXPECT_EQ(gate->seatEdit->text(), u"02");
+        EXPECT_EQ(gate->seatLabels.at(1)->text(), u"02[广州]√");
+        EXPECT_EQ(gate->seatLabels.at(0)->text(), u"01[广州]");
+
+        type(QStringLiteral("1101"));
+        EXPECT_EQ(gate->resultLine->text(), u"[整班检票]共检3张!");
+        EXPECT_EQ(tripRow(*gate->tripGrid, QStringLiteral("1101")),
+                  QStringLiteral("1101|广州班|06:30|45|4|4|") + bus);
+        QTest::keyClick(gate->numberEdit, Qt::Key_Escape);
+        checked = true;
+    });
+    main.menuAction(menu::TicketMenu, menu::GateCheck)->trigger();
+    ASSERT_TRUE(checked);
+    EXPECT_TRUE(prompter.errors.isEmpty()) << prompter.errors.join(u'\n').toStdString();
+    EXPECT_EQ(value(QStringLiteral("select count(*) from 已售车票 where 开出='已检' and 车次='1101'")), u"4");
 }

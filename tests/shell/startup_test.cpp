@@ -32,14 +32,13 @@ TEST(Startup, FirstLoginReadsTheParameterRowTheServerMadeAndFillsTheStatusBar) {
     EXPECT_EQ(desk.settings().readSetting(u"ServerID"), u"0");
 
     ClientDataSet row(provider::Query);
-    row.setCommandText(
-        QStringLiteral("select 可预售天数,半票率,小数位,保管费,手工检票密码,T10Y from 系统参数表"));
+    row.setCommandText(QStringLiteral("select 可预售天数,半票率,小数位,保管费,T10Y from 系统参数表"));
     row.open(desk.server());
     ASSERT_EQ(row.recordCount(), 1);
     EXPECT_EQ(row.integer(QStringLiteral("可预售天数")), 14);
     EXPECT_EQ(row.integer(QStringLiteral("半票率")), 50);
     EXPECT_EQ(row.integer(QStringLiteral("保管费")), 5);
-    EXPECT_EQ(row.text(QStringLiteral("手工检票密码")), u"59317286");
+    EXPECT_TRUE(desk.server().checkManualPassword(QStringLiteral("59317286")));
     EXPECT_EQ(desk.window->systemParameters().daysAheadOnSale, 14);
 
     EXPECT_EQ(desk.window->statusPanels().text(StatusPanel::Registration), u"启用:1号服务器");

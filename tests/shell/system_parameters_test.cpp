@@ -40,7 +40,7 @@ static void PrintTo(const SystemParameters& p, std::ostream* out) {
         values << QString::number(flag);
     values << p.storageReceiptTitle << p.storageReceiptFooter << p.inspectionNumberPrefix << p.inspectingUnit
            << p.inspectionTitle1 << p.inspectionTitle2 << p.insuranceFee.toText()
-           << p.deductionPerTicket.toText() << p.departureStationName << p.manualCheckPassword;
+           << p.deductionPerTicket.toText() << p.departureStationName;
     *out << values.join(u'|').toStdString();
 }
 
@@ -85,7 +85,6 @@ SystemParameters EveryValueChanged() {
     p.deductionPerTicket = *Money::parse(u"0.3");
     p.departureStationName = QStringLiteral("青禾站");
     p.printDepartureStation = true;
-    p.manualCheckPassword = QStringLiteral("12345678");
     return p;
 }
 
@@ -127,7 +126,6 @@ QString updateOfEveryColumn(const SystemParameters& p) {
         {u"扣减费用", sqlMoney(p.deductionPerTicket)},
         {u"车票条码类型", sqlText(p.departureStationName)},
         {u"PrnSelf", sqlBool(p.printDepartureStation)},
-        {u"手工检票密码", sqlText(p.manualCheckPassword)},
     };
     QStringList assignments;
     for (const auto& [column, value] : columns)
