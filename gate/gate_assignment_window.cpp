@@ -29,6 +29,7 @@ struct GridColumn {
 constexpr GridColumn kColumns[] = {{u"车次", 56}, {u"发车", 56},     {u"线路名称", 110},
                                    {u"类型", 50}, {u"承运客车", 90}, {u"座数", 46},
                                    {u"检票", 46}, {u"检票口", 56},   {u"车属单位", 0}};
+constexpr int kSeatsColumn = 5;
 constexpr int kCheckingColumn = 6;
 constexpr int kOrganisationColumn = 8;
 
@@ -56,6 +57,7 @@ GateAssignmentWindow::GateAssignmentWindow(DeskContext& desk, const Clock& clock
 void GateAssignmentWindow::buildWindow() {
     gateFilterEdit = new QLineEdit(assignment_.gateFilter());
     gateFilterEdit->setObjectName(QStringLiteral("gateFilterEdit"));
+    gateFilterEdit->setMaximumWidth(200);
     connect(gateFilterEdit, &QLineEdit::returnPressed, this, &GateAssignmentWindow::keepGateFilter);
     auto* filterLabel = new QLabel(QStringLiteral("(S) 仅显示检票口:"));
     filterLabel->setBuddy(gateFilterEdit);
@@ -67,8 +69,8 @@ void GateAssignmentWindow::buildWindow() {
 
     auto* top = new QHBoxLayout;
     top->addWidget(filterLabel);
-    top->addWidget(gateFilterEdit, 1);
-    top->addSpacing(24);
+    top->addWidget(gateFilterEdit);
+    top->addStretch();
     top->addWidget(refreshButton);
 
     tripGrid = new QTableWidget(0, static_cast<int>(std::size(kColumns)));
@@ -104,7 +106,7 @@ void GateAssignmentWindow::buildWindow() {
             &GateAssignmentWindow::refreshTrips);
     connect(new QShortcut(QKeySequence(Qt::Key_S), this), &QShortcut::activated, this,
             &GateAssignmentWindow::focusGateFilter);
-    resize(640, 600);
+    resize(600, 580);
 }
 
 bool GateAssignmentWindow::openWindow() {
@@ -195,6 +197,8 @@ void GateAssignmentWindow::showTrips(const QString& currentTrip) {
         const QStringList cells = cellsOf(rows.at(row));
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells.at(column));
+            if (column == kSeatsColumn)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (column == kCheckingColumn) {
                 item->setTextAlignment(Qt::AlignCenter);
                 if (rows.at(row).inChecking()) {
