@@ -6,11 +6,10 @@ namespace {
 
 constexpr int kLargestBus = 60;
 
-}  // namespace
+// The organisation written for a bus the register does not know.
+const QString kGuestBusOrganisation = QStringLiteral("临时加班(外援车)");
 
-QString GuestBusOrganisation() {
-    return QStringLiteral("临时加班(外援车)");
-}
+}  // namespace
 
 CheckingBus BusFromRegister(const ClientDataSet& buses, const QString& typed) {
     const QString code = typed.trimmed();
@@ -21,7 +20,7 @@ CheckingBus BusFromRegister(const ClientDataSet& buses, const QString& typed) {
             return CheckingBus{stored, static_cast<int>(bus.integer(QStringLiteral("座位数"))),
                                bus.text(QStringLiteral("车属单位"))};
     }
-    return CheckingBus{code, 0, GuestBusOrganisation()};
+    return CheckingBus{code, 0, kGuestBusOrganisation};
 }
 
 CheckingBus SettledBus(CheckingBus bus) {

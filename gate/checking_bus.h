@@ -13,9 +13,6 @@ struct CheckingBus {
     bool operator==(const CheckingBus&) const = default;
 };
 
-// The organisation written for a bus the register does not know.
-QString GuestBusOrganisation();
-
 // The bus typed into the lookup, as the bus register (客车) knows it: its code as stored, its seats
 // and its organisation. A code the register does not know keeps its text, with no seats and the
 // organisation of a guest bus.
