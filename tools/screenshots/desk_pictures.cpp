@@ -21,6 +21,8 @@
 #include "common/clock.h"
 #include "common/sql.h"
 #include "common/ticket_barcode.h"
+#include "gate/checking_bus_dialog.h"
+#include "gate/gate_assignment_window.h"
 #include "gate/gate_modules.h"
 #include "gate/gate_window.h"
 #include "printing/form_preview_window.h"
@@ -470,4 +472,55 @@ void TakeGatePictures(const ServerFixture& server, Camera& camera) {
     if (!shown)
         camera.fail(QStringLiteral("the gate window did not come up"));
     reportErrors(camera, QStringLiteral("the gate clerk"), prompter);
+}
+
+void TakeGateAssignmentPictures(const ServerFixture& server, Camera& camera) {
+    PicturePrompter prompter;
+    const std::unique_ptr<DeskWindow> desk = openDesk(server, prompter, QStringLiteral("2001"));
+    MainWindow& window = *desk->window;
+    if (!desk->logIn(QStringLiteral("2001"), QStringLiteral("1234"))) {
+        camera.fail(QStringLiteral("the gate clerk could not log in"));
+        return;
+    }
+    awaitWelcome(window);
+    CloseNotices();
+    // No trip in checking yet, whatever the gate's pictures left.
+    desk->server().execute(
+        QStringLiteral("update 发车表 set 检票='否', 承运客车='', 座位数=0, 车属单位='' where 检票='是'"));
+    const EarlyMorning clock(desk->server().serverTime().date());
+    GateAssignmentWindow assignment(window, clock, &window);
+    if (!assignment.openWindow()) {
+        camera.fail(QStringLiteral("the assignment window could not list the trips"));
+        return;
+    }
+    assignment.show();
+    QApplication::setActiveWindow(&assignment);
+    QTableWidget& grid = *assignment.tripGrid;
+    // 1101 and 1102 go into checking, each with the bus offered: the one that came in for it.
+    for (const QString& trip : {QStringLiteral("1101"), QStringLiteral("1102")}) {
+        const int row = assignment.assignment().rowOf(trip);
+        if (row < 0) {
+            camera.fail(trip + QStringLiteral(" is not listed for assignment"));
+            return;
+        }
+        grid.setCurrentCell(row, 0);
+        const bool asked = WithDialog<CheckingBusDialog>(
+            [&] { QTest::keyClick(&grid, Qt::Key_Return); },
+            [&](CheckingBusDialog& dialog) {
+                QApplication::setActiveWindow(&dialog);
+                dialog.busBox->hidePopup();
+                QTest::keyClick(dialog.busBox, Qt::Key_Return);
+                if (trip == u"1102")
+                    camera.dialog(dialog, QStringLiteral("checking-bus-dialog.png"));
+                QTest::keyClick(dialog.seatEdit, Qt::Key_Return);
+                QTest::keyClick(dialog.organisationEdit, Qt::Key_Return);
+            });
+        if (!asked)
+            camera.fail(QStringLiteral("no bus was asked for ") + trip);
+    }
+    if (assignment.arrangedTrips() != u"1101,1102")
+        camera.fail(QStringLiteral("the trips in checking are ") + assignment.arrangedTrips());
+    camera.dialog(assignment, QStringLiteral("gate-assignment.png"));
+    assignment.reject();
+    reportErrors(camera, QStringLiteral("the gate clerk assigning trips"), prompter);
 }

@@ -21,3 +21,7 @@ void TakeShiftPictures(const ServerFixture& server, Camera& camera);
 // The gate clerk at the check gate: two trips in checking, three tickets scanned and the first one
 // scanned again.
 void TakeGatePictures(const ServerFixture& server, Camera& camera);
+
+// The gate clerk assigning trips to checking: two trips put into checking, each with the bus that
+// came in for it, and the bus dialog as it fills the seats and the organisation from the register.
+void TakeGateAssignmentPictures(const ServerFixture& server, Camera& camera);

@@ -46,6 +46,7 @@ int main(int argc, char* argv[]) {
     TakeAdministratorPictures(server, camera);
     TakeSaleDeskPictures(server, camera);
     TakeGatePictures(server, camera);
+    TakeGateAssignmentPictures(server, camera);
     TakeShiftPictures(server, camera);
     TakeFormPrintPictures(camera);
     TakePrintKitPictures(camera);
