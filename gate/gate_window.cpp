@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 
 #include "common/clock.h"
+#include "gate/gate_assignment_window.h"
+#include "gate/gate_filter.h"
 #include "gate/manual_check_dialog.h"
 #include "gate/special_check_dialog.h"
 #include "gate/trip_chooser_dialog.h"
@@ -22,6 +24,7 @@
 #include "server_access/server_error.h"
 #include "shell/desk_context.h"
 #include "shell/desk_printing.h"
+#include "shell/notice.h"
 #include "shell/prompter.h"
 #include "shell/row_step_keys.h"
 #include "shell/session.h"
@@ -74,7 +77,8 @@ GateWindow::GateWindow(DeskContext& desk, const Clock& clock, QWidget* parent)
       clock_(clock),
       server_(desk.session()),
       check_(server_, clock, desk.session().user.code, desk.systemParameters().lockMode,
-             desk.session().user.name) {
+             desk.session().user.name),
+      assignment_(server_, clock, desk.settings()) {
     setObjectName(QStringLiteral("gateWindow"));
     setWindowTitle(QStringLiteral("检票系统     条码或手工检票"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
@@ -203,6 +207,7 @@ void GateWindow::buildTripMenu() {
     tripMenu->addAction(QStringLiteral("&1.查看班次"), this, &GateWindow::viewRowTrip);
     tripMenu->addAction(QStringLiteral("&2.整班全检"), this, &GateWindow::checkRowTrip);
     tripMenu->addAction(QStringLiteral("&3.特殊检票"), this, &GateWindow::openSpecialCheck);
+    tripMenu->addAction(QStringLiteral("&4.取消检票"), this, &GateWindow::switchRowChecking);
     tripMenu->addAction(QStringLiteral("5.打印座位表"), this, &GateWindow::printSeatPanel);
     connect(tripMenu, &QMenu::aboutToShow, this, [this] {
         const QList<QAction*> entries = tripMenu->actions();
@@ -213,6 +218,7 @@ void GateWindow::buildTripMenu() {
 }
 
 bool GateWindow::openWindow() {
+    StoreGateFilter(desk_.settings(), StoredGateFilter(desk_.settings()));
     try {
         reloadTrips();
     } catch (const ServerError& error) {
@@ -229,6 +235,9 @@ void GateWindow::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_F1:
             numberEdit->setFocus();
+            return;
+        case Qt::Key_F2:
+            arrangeTrips();
             return;
         case Qt::Key_F3:
             if (viewedTripEdit->hasFocus())
@@ -373,7 +382,7 @@ void GateWindow::refresh() {
 }
 
 void GateWindow::reloadTrips() {
-    check_.loadTrips();
+    check_.loadTrips(GateCondition(StoredGateFilter(desk_.settings())));
     QStringList codes;
     for (const GateTrip& trip : check_.trips())
         codes.append(trip.code);
@@ -509,6 +518,34 @@ void GateWindow::openSpecialCheck() {
             desk_.prompter().serverError(error);
         }
     }
+    refreshTimer.start();
+    numberEdit->setFocus();
+}
+
+void GateWindow::switchRowChecking() {
+    const GateTrip* trip = rowTrip();
+    if (!trip)
+        return;
+    try {
+        showSwitch(assignment_.toggleTripChecking(trip->code, false));
+        reloadTrips();
+        showTrips();
+    } catch (const ServerError& error) {
+        desk_.prompter().serverError(error);
+    }
+}
+
+void GateWindow::showSwitch(const TripCheckingSwitch& done) {
+    if (!done.notice.isEmpty())
+        ShowNotice(done.noticeKind, done.notice);
+}
+
+void GateWindow::arrangeTrips() {
+    refreshTimer.stop();
+    GateAssignmentWindow window(desk_, clock_, this);
+    if (window.openWindow())
+        window.exec();
+    refresh();
     refreshTimer.start();
     numberEdit->setFocus();
 }

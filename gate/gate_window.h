@@ -6,6 +6,7 @@
 #include <array>
 
 #include "gate/boarding_check.h"
+#include "gate/gate_assignment.h"
 #include "gate/seat_panel.h"
 #include "shell/session_server.h"
 
@@ -55,7 +56,11 @@ class GateWindow : public QDialog {
     void viewRowTrip();
     void checkRowTrip();
     void openSpecialCheck();
+    // Takes the row's trip out of checking (or puts it back in), as a swiped card does.
+    void switchRowChecking();
     void printSeatPanel();
+    // F2: the assignment of trips to checking at this workstation's gates.
+    void arrangeTrips();
     // F4: asks for the manual-check password; the server says whether it is the station's.
     void askManualPassword();
 
@@ -78,6 +83,7 @@ class GateWindow : public QDialog {
     void showTrips();
     void refreshSeatPanel();
     void blinkSeat();
+    void showSwitch(const TripCheckingSwitch& done);
     const GateTrip* rowTrip() const;
     bool editKey(QLineEdit* edit, int key);
 
@@ -85,6 +91,7 @@ class GateWindow : public QDialog {
     const Clock& clock_;
     SessionServer server_;
     BoardingCheck check_;
+    GateAssignment assignment_;
     QString manualPassword_;
     bool manualPermission_ = false;
     QTimer blinkTimer_;

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include "common/sql.h"
 #include "common/ticket_barcode.h"
+#include "gate/gate_assignment_window.h"
 #include "gate/gate_modules.h"
 #include "gate/gate_window.h"
 #include "gate/manual_check_dialog.h"
@@ -177,4 +178,49 @@ TEST_F(GateWindowTest, TheManualCheckPasswordLetsTheClerkTypeSeatsAndWholeTrips)
     ASSERT_TRUE(checked);
     EXPECT_TRUE(prompter.errors.isEmpty()) << prompter.errors.join(u'\n').toStdString();
     EXPECT_EQ(value(QStringLiteral("select count(*) from 已售车票 where 开出='已检' and 车次='1101'")), u"4");
+}
+
+// F2 opens the assignment of trips to checking; the list menu's "取消检票" takes the row's trip
+// out of checking, and the gate lists only what its gate filter shows.
+TEST_F(GateWindowTest, TheGateArrangesItsTripsAndTakesThemOutOfChecking) {
+    run(QStringLiteral(
+        "update 发车表 set 检票='是', 座位数=45, 承运客车='12301', 检票口='1' where 车次='1101'"));
+    run(QStringLiteral(
+        "update 发车表 set 检票='是', 座位数=45, 承运客车='12302', 检票口='2' where 车次='1102'"));
+    RecordingPrompter prompter;
+    DeskWindow station(fixture, prompter);
+    RegisterGateModules(*station.window, *station.window);
+    ASSERT_TRUE(station.logIn(QStringLiteral("2001"), QStringLiteral("1234")));
+    station.settings().writeSetting(u"LedLX", QStringLiteral("1"));
+    MainWindow& main = *station.window;
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto* gate = qobject_cast<GateWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(gate, nullptr);
+        EXPECT_EQ(gate->arrangedTripsEdit->text(), u"1101");
+
+        bool arranged = false;
+        QTimer::singleShot(0, [&] {
+            auto* window = qobject_cast<GateAssignmentWindow*>(QApplication::activeModalWidget());
+            ASSERT_NE(window, nullptr);
+            arranged = true;
+            QTest::keyClick(window->tripGrid, Qt::Key_Escape);
+        });
+        QTest::keyClick(gate->numberEdit, Qt::Key_F2);
+        EXPECT_TRUE(arranged);
+
+        gate->tripGrid->selectRow(0);
+        gate->switchRowChecking();
+        EXPECT_EQ(gate->tripGrid->rowCount(), 0);
+        EXPECT_TRUE(gate->arrangedTripsEdit->text().isEmpty());
+        QTest::keyClick(gate->numberEdit, Qt::Key_Escape);
+        checked = true;
+    });
+    main.menuAction(menu::TicketMenu, menu::GateCheck)->trigger();
+    ASSERT_TRUE(checked);
+    EXPECT_TRUE(prompter.errors.isEmpty()) << prompter.errors.join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral(
+                       "select 车次,检票,承运客车 from 发车表 where 车次 in ('1101','1102') order by 车次"))
+                  .join(u';'),
+              u"1101|否|;1102|是|12302");
 }
