@@ -124,11 +124,12 @@ bool BoardHttpServer::listen(const QHostAddress& address, quint16 port) {
     const unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION | MHD_USE_AUTO |
                            MHD_USE_ITC | MHD_USE_ERROR_LOG | (socketAddress.ipv6 ? MHD_USE_IPv6 : 0);
     errno = 0;
-    daemon_ = MHD_start_daemon(
-        flags, 0, nullptr, nullptr, &Callbacks::answer, this, MHD_OPTION_SOCK_ADDR, &socketAddress.storage,
-        MHD_OPTION_CONNECTION_LIMIT, kMaxConnections, MHD_OPTION_CONNECTION_TIMEOUT, kStalledSeconds,
-        MHD_OPTION_LISTENING_ADDRESS_REUSE, 1U, MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::connectionNotice,
-        nullptr, MHD_OPTION_EXTERNAL_LOGGER, &Callbacks::log, this, MHD_OPTION_END);
+    // The logger comes first, so that it hears about every other option.
+    daemon_ = MHD_start_daemon(flags, port, nullptr, nullptr, &Callbacks::answer, this,
+                               MHD_OPTION_EXTERNAL_LOGGER, &Callbacks::log, this, MHD_OPTION_SOCK_ADDR,
+                               &socketAddress.storage, MHD_OPTION_CONNECTION_LIMIT, kMaxConnections,
+                               MHD_OPTION_CONNECTION_TIMEOUT, kStalledSeconds, MHD_OPTION_NOTIFY_CONNECTION,
+                               &Callbacks::connectionNotice, nullptr, MHD_OPTION_END);
     if (!daemon_) {
         error_ = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno))
                             : QStringLiteral("the HTTP server did not start");
