@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "appserver/board/departure_board.h"
 #include "appserver/database_setup.h"
 #include "appserver/day_change.h"
 #include "appserver/dialect/translator.h"
@@ -147,11 +148,29 @@ int main(int argc, char* argv[]) {
                           logins,
                           SessionLimits{std::chrono::seconds(options.lockIdleSeconds), options.rowLimit,
                                         std::chrono::seconds(options.statementTimeoutSeconds)}};
+    std::unique_ptr<DepartureBoard> board;
+    if (options.board) {
+        board = std::make_unique<DepartureBoard>(engine, log);
+        if (!board->start(options.board->address, options.board->port)) {
+            printError(QStringLiteral("cannot serve the departure board on %1:%2: %3")
+                           .arg(options.board->address.toString())
+                           .arg(options.board->port)
+                           .arg(board->errorString()));
+            return 1;
+        }
+        // Before the listening line, which tells whoever started this server that it is ready.
+        std::fprintf(stdout, "ticketd board on %s:%u\n",
+                     options.board->address.toString().toUtf8().constData(),
+                     static_cast<unsigned>(board->port()));
+    }
     Listener listener(context, options.maxConnections);
-    // SIGTERM and SIGINT: no new desks, open groups rolled back, running statements stopped, exit 0.
+    // SIGTERM and SIGINT: no new desks or viewers, open groups rolled back, running statements
+    // stopped, exit 0.
     StopSignals stopSignals;
     QObject::connect(&stopSignals, &StopSignals::received, &listener, [&](int signalNumber) {
         log.write(QStringLiteral("signal %1: stopping").arg(signalNumber));
+        if (board)
+            board->stop();
         listener.stopServing();
     });
     QObject::connect(&listener, &Listener::stopped, &application, &QCoreApplication::quit);

@@ -7,7 +7,7 @@ const char* const kServerUsage =
     "CODE]\n"
     "               [--backup] [--quiet] [--max-connections N] [--lock-lease SECONDS]\n"
     "               [--lock-idle SECONDS] [--statement-timeout SECONDS] [--row-limit N] [--day-change]\n"
-    "               [--allow-superuser]\n"
+    "               [--allow-superuser] [--board ADDR:PORT]\n"
     "\n"
     "The application server of the bus-station ticketing system: owns the database, runs the\n"
     "statements that workstations send, keeps seat locks and relays messages between desks.\n"
@@ -33,6 +33,8 @@ const char* const kServerUsage =
     "  --day-change         turn the timetable to today when that is still due, then exit\n"
     "  --allow-superuser    run although the PostgreSQL role is a superuser or may bypass row\n"
     "                       security, create roles or reach the server's files and programs\n"
+    "  --board ADDR:PORT    serve the hall's departure board (the trips being checked) as a web\n"
+    "                       page on this address, e.g. 0.0.0.0:8080 (port 0 picks a free port)\n"
     "  --help               show this text\n";
 
 namespace {
@@ -43,6 +45,19 @@ std::optional<quint16> portOf(const QString& text) {
     if (!ok || port > 65535)
         return std::nullopt;
     return static_cast<quint16>(port);
+}
+
+// ADDR:PORT, with an IPv6 address in brackets: [::1]:7520.
+std::optional<ListenAddress> listenAddressOf(const QString& text) {
+    const qsizetype colon = text.lastIndexOf(u':');
+    const auto port = colon > 0 ? portOf(text.mid(colon + 1)) : std::nullopt;
+    QString host = text.left(colon);
+    if (host.startsWith(u'[') && host.endsWith(u']'))
+        host = host.mid(1, host.size() - 2);
+    const QHostAddress address(host);
+    if (!port || address.isNull())
+        return std::nullopt;
+    return ListenAddress{address, *port};
 }
 
 std::optional<qint64> positiveNumber(const QString& text) {
@@ -68,7 +83,8 @@ ParsedOptions parseServerOptions(const QStringList& arguments) {
             name == QLatin1String("--port") || name == QLatin1String("--listen") ||
             name == QLatin1String("--init-admin") || name == QLatin1String("--max-connections") ||
             name == QLatin1String("--lock-lease") || name == QLatin1String("--lock-idle") ||
-            name == QLatin1String("--statement-timeout") || name == QLatin1String("--row-limit");
+            name == QLatin1String("--statement-timeout") || name == QLatin1String("--row-limit") ||
+            name == QLatin1String("--board");
         if (takesValue && i + 1 >= arguments.size())
             return failure(name + QStringLiteral(" needs a value"));
         const QString value = takesValue ? arguments.at(++i) : QString();
@@ -84,16 +100,15 @@ ParsedOptions parseServerOptions(const QStringList& arguments) {
                 return failure(QStringLiteral("--port needs a number from 0 to 65535"));
             options.port = *port;
         } else if (name == QLatin1String("--listen")) {
-            const qsizetype colon = value.lastIndexOf(u':');
-            const auto port = colon > 0 ? portOf(value.mid(colon + 1)) : std::nullopt;
-            QString host = value.left(colon);
-            if (host.startsWith(u'[') && host.endsWith(u']'))
-                host = host.mid(1, host.size() - 2);  // [::1]:7520
-            const QHostAddress address(host);
-            if (!port || address.isNull())
+            const auto listen = listenAddressOf(value);
+            if (!listen)
                 return failure(QStringLiteral("--listen needs ADDR:PORT"));
-            options.address = address;
-            options.port = *port;
+            options.address = listen->address;
+            options.port = listen->port;
+        } else if (name == QLatin1String("--board")) {
+            options.board = listenAddressOf(value);
+            if (!options.board)
+                return failure(QStringLiteral("--board needs ADDR:PORT"));
         } else if (name == QLatin1String("--init-admin")) {
             if (value.isEmpty())
                 return failure(QStringLiteral("--init-admin needs an operator code"));

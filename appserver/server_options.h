@@ -6,6 +6,12 @@
 
 #include <optional>
 
+// An address to listen on, as --listen and --board take it.
+struct ListenAddress {
+    QHostAddress address;
+    quint16 port = 0;
+};
+
 struct ServerOptions {
     static constexpr int kDefaultMaxConnections = 128;
 
@@ -24,6 +30,8 @@ struct ServerOptions {
     int lockIdleSeconds = 5;
     int statementTimeoutSeconds = 30;
     qint64 rowLimit = 200000;
+    // The hall's departure board, served over HTTP on an address of its own; none when not set.
+    std::optional<ListenAddress> board;
 };
 
 // The options of ticketd's command line, or the text that explains what is wrong with it.

@@ -12,6 +12,12 @@ namespace {
 
 constexpr int kStartTimeoutMs = 30000;
 const QString kListeningPrefix = QStringLiteral("ticketd listening on ");
+const QString kBoardPrefix = QStringLiteral("ticketd board on ");
+
+// The port of a line that ends in ADDR:PORT; 0 when there is none.
+quint16 portAtEnd(const QString& line) {
+    return static_cast<quint16>(line.mid(line.lastIndexOf(u':') + 1).toUInt());
+}
 
 // Runs one statement on the tests' cluster; the error text, empty when it ran.
 QString runOnCluster(const QString& statement) {
@@ -137,6 +143,7 @@ void ServerFixture::stop() {
     process_->waitForFinished(kStartTimeoutMs);
     process_.reset();
     port_ = 0;
+    boardPort_ = 0;
 }
 
 int ServerFixture::terminate() {
@@ -176,22 +183,28 @@ bool ServerFixture::start() {
         return false;
     }
     const QDeadlineTimer deadline(kStartTimeoutMs);
-    while (!process_->canReadLine()) {
-        if (deadline.hasExpired() || process_->state() != QProcess::Running) {
-            process_->waitForFinished(1000);
-            failure_ = QStringLiteral("ticketd did not report its port: %1").arg(serverLog());
+    // The board's line, when it serves one, comes before the listening line.
+    for (;;) {
+        while (!process_->canReadLine()) {
+            if (deadline.hasExpired() || process_->state() != QProcess::Running) {
+                process_->waitForFinished(1000);
+                failure_ = QStringLiteral("ticketd did not report its port: %1").arg(serverLog());
+                return false;
+            }
+            process_->waitForReadyRead(static_cast<int>(qMax<qint64>(deadline.remainingTime(), 1)));
+        }
+        const QString line = QString::fromUtf8(process_->readLine()).trimmed();
+        if (line.startsWith(kBoardPrefix)) {
+            boardPort_ = portAtEnd(line);
+            continue;
+        }
+        if (!line.startsWith(kListeningPrefix)) {
+            failure_ = QStringLiteral("unexpected line from ticketd: ") + line;
             return false;
         }
-        process_->waitForReadyRead(static_cast<int>(qMax<qint64>(deadline.remainingTime(), 1)));
+        port_ = portAtEnd(line);
+        if (port_ == 0)
+            failure_ = QStringLiteral("no port in: ") + line;
+        return port_ != 0;
     }
-    const QString line = QString::fromUtf8(process_->readLine()).trimmed();
-    if (!line.startsWith(kListeningPrefix)) {
-        failure_ = QStringLiteral("unexpected first line from ticketd: ") + line;
-        return false;
-    }
-    const QString address = line.mid(kListeningPrefix.size());
-    port_ = static_cast<quint16>(address.mid(address.lastIndexOf(u':') + 1).toUInt());
-    if (port_ == 0)
-        failure_ = QStringLiteral("no port in: ") + line;
-    return port_ != 0;
 }

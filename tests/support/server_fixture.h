@@ -77,6 +77,8 @@ class ServerFixture {
 
     QString host() const { return QStringLiteral("127.0.0.1"); }
     quint16 port() const { return port_; }
+    // The departure board's port, when the server was started with --board; else 0.
+    quint16 boardPort() const { return boardPort_; }
     QString databasePath() const;  // the SQLite file
     qint64 processId() const { return process_ ? process_->processId() : 0; }
     // What the server wrote on stderr so far.
@@ -99,6 +101,7 @@ class ServerFixture {
     QTemporaryDir folder_;
     std::unique_ptr<QProcess> process_;
     quint16 port_ = 0;
+    quint16 boardPort_ = 0;
     QString failure_;
     QString log_;
 };

@@ -1,0 +1,42 @@
+#include "appserver/board/trip_feed.h"
+
+namespace board {
+
+bool TripFeed::publish(const QByteArray& json) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (latest_.version != 0 && latest_.json == json)
+            return false;
+        latest_ = Snapshot{latest_.version + 1, json};
+    }
+    changed_.notify_all();
+    return true;
+}
+
+TripFeed::Snapshot TripFeed::latest() const {
+    const std::lock_guard lock(mutex_);
+    return latest_;
+}
+
+std::optional<TripFeed::Snapshot> TripFeed::waitNewer(quint64 seenVersion, std::chrono::milliseconds wait) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, wait, [&] { return closed_ || latest_.version > seenVersion; });
+    if (closed_ || latest_.version <= seenVersion)
+        return std::nullopt;
+    return latest_;
+}
+
+void TripFeed::close() {
+    {
+        const std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+    changed_.notify_all();
+}
+
+bool TripFeed::isClosed() const {
+    const std::lock_guard lock(mutex_);
+    return closed_;
+}
+
+}  // namespace board
