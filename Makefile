@@ -2,6 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 PORT ?= 7520
+BOARD_PORT ?= 7580
 DATA_DIR ?= $(HOME)/.local/share/Nuvex
 CMAKE_FLAGS ?=
 # ccache hits across clones of the repository in other folders (CI builds a fresh clone).
@@ -40,7 +41,7 @@ screenshots: build
 	if [ -n "$$DISPLAY" ]; then $$shots; else xvfb-run -a -s "-screen 0 1280x800x24" $$shots; fi
 
 run: build
-	@scripts/run "$(BUILD_DIR)" "$(PORT)" "$(DATA_DIR)"
+	@scripts/run "$(BUILD_DIR)" "$(PORT)" "$(DATA_DIR)" "$(BOARD_PORT)"
 
 clean:
 	@rm -rf $(BUILD_DIR)
