@@ -24,6 +24,9 @@ QList<Index> TicketIndexes() {
         Plain("已售车票", "date_trip_key", {{"乘车日期", "车次"}}),
         // A refund row may carry the number of the ticket it refunds, so the number is no key.
         Plain("已售车票", "ticket_no", {{"票号"}}),
+        // A ticket moved to another trip keeps its first number: the gate finds a ticket by either
+        // number, and an "or" of the two searches both indexes rather than every row.
+        Plain("已售车票", "first_ticket_no", {{"原票号"}}),
         Plain("已售车票", "ticket_seller_key", {{"票号", "售票员"}}),
         Plain("已售车票", "seller_unsettled", {{"售票员"}, {"已结账"}}),
         Plain("已售车票", "shift", {{"结算号"}}),

@@ -27,6 +27,7 @@
 #include "appserver/ticket_template.h"
 #include "bench/support/bench_main.h"
 #include "bench/support/desk.h"
+#include "bench/support/latencies.h"
 #include "common/format_stamp.h"
 #include "common/money.h"
 #include "common/sql.h"
@@ -199,20 +200,7 @@ Station& stationOn(ServerFixture::Engine engine) {
     return station;
 }
 
-// Durations of single sales, in milliseconds.
-struct Latencies {
-    std::vector<double> milliseconds;
-
-    double percentile(double p) {
-        if (milliseconds.empty())
-            return 0;
-        std::sort(milliseconds.begin(), milliseconds.end());
-        const auto at = static_cast<size_t>(p * static_cast<double>(milliseconds.size() - 1) + 0.5);
-        return milliseconds[std::min(at, milliseconds.size() - 1)];
-    }
-};
-
-void report(benchmark::State& state, double seconds, int sales, Latencies& latencies) {
+void report(benchmark::State& state, double seconds, int sales, bench::Latencies& latencies) {
     state.counters["tickets_per_s"] = seconds > 0 ? sales * kTicketsPerSale / seconds : 0;
     state.counters["median_ms"] = latencies.percentile(0.5);
     state.counters["p99_ms"] = latencies.percentile(0.99);
@@ -307,7 +295,7 @@ void sell(benchmark::State& state, ServerFixture::Engine engine, int writers, in
     for (auto _ : state) {
         const int firstDay = station.nextFirstDay;
         station.nextFirstDay += salesEach / kSalesPerTripAndDay + 1;
-        std::vector<Latencies> latencies(static_cast<size_t>(writers));
+        std::vector<bench::Latencies> latencies(static_cast<size_t>(writers));
         std::vector<QString> failures(static_cast<size_t>(writers));  // the first of each writer
         std::latch ready(writers);
         std::latch start(1);
@@ -345,8 +333,8 @@ void sell(benchmark::State& state, ServerFixture::Engine engine, int writers, in
             state.SkipWithError((QStringLiteral("a sale failed: ") + *failed).toUtf8().constData());
             return;
         }
-        Latencies all;
-        for (const Latencies& writer : latencies)
+        bench::Latencies all;
+        for (const bench::Latencies& writer : latencies)
             all.milliseconds.insert(all.milliseconds.end(), writer.milliseconds.begin(),
                                     writer.milliseconds.end());
         report(state, seconds, writers * salesEach, all);
@@ -394,13 +382,8 @@ void repeated(benchmark::internal::Benchmark* benchmark) {
 SALE_BENCHMARKS(Sqlite);
 SALE_BENCHMARKS(Postgres);
 
-// The median run's counter of a case, 0 when it did not run.
 double counter(const bench::RunLog& log, const std::string& name, const char* which) {
-    const auto* run = log.find(name + "/iterations:1/repeats:" + std::to_string(kRepetitions) + "_median");
-    if (!run)
-        return 0;
-    const auto value = run->counters.find(which);
-    return value == run->counters.end() ? 0 : double(value->second);
+    return log.medianCounter(name, kRepetitions, which);
 }
 
 // Each case against writing in-process with as many writers, and remote mode with 16 desks

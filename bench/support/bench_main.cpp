@@ -17,6 +17,14 @@ const RunLog::Run* RunLog::find(const std::string& name) const {
     return found == runs_.end() ? nullptr : &found->second;
 }
 
+double RunLog::medianCounter(const std::string& name, int repetitions, const std::string& counter) const {
+    const Run* run = find(name + "/iterations:1/repeats:" + std::to_string(repetitions) + "_median");
+    if (!run)
+        return 0;
+    const auto value = run->counters.find(counter);
+    return value == run->counters.end() ? 0 : double(value->second);
+}
+
 int runBenchmarks(int argc, char** argv, const std::function<void(const RunLog&)>& afterRuns) {
     QCoreApplication application(argc, argv);
     if (qEnvironmentVariableIsEmpty("TICKETS_BUILD_DIR"))

@@ -17,6 +17,9 @@ class RunLog : public benchmark::ConsoleReporter {
 
     const std::map<std::string, Run>& runs() const { return runs_; }
     const Run* find(const std::string& name) const;
+    // A counter of the median of a case run `repetitions` times, one iteration each; 0 when the
+    // case did not run.
+    double medianCounter(const std::string& name, int repetitions, const std::string& counter) const;
 
   private:
     std::map<std::string, Run> runs_;

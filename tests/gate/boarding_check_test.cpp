@@ -7,80 +7,19 @@
 
 #include "common/format_stamp.h"
 #include "common/sql.h"
-#include "common/ticket_barcode.h"
 #include "sale/sale_refund.h"
-#include "tests/sale/sale_station.h"
+#include "tests/gate/gate_station.h"
 #include "tests/support/qt_print.h"
 
 namespace {
 
 using Outcome = CheckResult::Outcome;
 
-const QString kChecker = QStringLiteral("2001");
 const QString kReprintWarning = QStringLiteral("如有2张票，请检查其中一张是否为“重打票”(有则为恶意重打)！");
-
-QString barcodeOf(const QString& number) {
-    const ConvertedText barcode = BarcodeFromTicketNo(number);
-    EXPECT_TRUE(barcode.ok()) << barcode.error.toStdString();
-    return barcode.text;
-}
-
-QStringList numbersOf(const SaleResult& sale) {
-    QStringList numbers;
-    for (const SoldTicket& ticket : sale.tickets)
-        numbers.append(ticket.number);
-    return numbers;
-}
 
 }  // namespace
 
-// The demo station with tickets sold by 1001 at five in the morning and the checker 2001 at a gate
-// of its own connection.
-class BoardingCheckTest : public SaleStation {
-  protected:
-    void SetUp() override {
-        SaleStation::SetUp();
-        checker = std::make_unique<LoggedInDesk>(fixture, kChecker, QStringLiteral("1234"));
-    }
-
-    // Puts the trip into checking with the bus and seat count the gate reads.
-    void arrange(const QString& trip, const QString& bus, int seats) {
-        run(QStringLiteral("update 发车表 set 检票='是', 承运客车=") + sqlText(bus) +
-            QStringLiteral(", 座位数=") + sqlInt(seats) + QStringLiteral(" where 车次=") + sqlText(trip));
-    }
-    QString busOf(const QString& trip) {
-        return value(QStringLiteral("select 进站客车 from 站台客车 where 车次=") + sqlText(trip));
-    }
-    // Tickets of the trip to the stop on the date, sold in one sale (a hold when asked).
-    QStringList sell(SaleDesk& desk, const QString& stop, const QString& trip, int count, QDate date,
-                     bool hold = false) {
-        EXPECT_TRUE(chooseTrip(desk, stop, trip, date).sellable) << trip.toStdString();
-        SaleRequest request = byCount(count, 0);
-        request.hold = hold;
-        const SaleResult sale = desk.sell(request);
-        EXPECT_EQ(sale.written(), count) << sale.notice.toStdString() << sale.message.toStdString();
-        return numbersOf(sale);
-    }
-    BoardingCheck gateOn(AppServer& server) {
-        BoardingCheck gate(server, clock, kChecker, parameters.lockMode);
-        gate.loadTrips();
-        return gate;
-    }
-    QString checkedCount(const QString& trip) {
-        return value(QStringLiteral("select 已检 from 发车表 where 车次=") + sqlText(trip));
-    }
-    QString checkedRows(const QString& trip) {
-        return value(QStringLiteral("select count(*) from 已售车票 where 开出='已检' and 车次=") +
-                     sqlText(trip));
-    }
-    QString ticket(const QString& columns, const QString& number) {
-        return rows(QStringLiteral("select ") + columns + QStringLiteral(" from 已售车票 where 票号=") +
-                    sqlText(number))
-            .value(0);
-    }
-
-    std::unique_ptr<LoggedInDesk> checker;
-};
+class BoardingCheckTest : public GateStation {};
 
 TEST_F(BoardingCheckTest, EachEntryGetsItsOutcomeAndOnlyACheckWritesTheTicketAndTheCount) {
     const QString bus = busOf(QStringLiteral("1101"));
@@ -239,7 +178,7 @@ TEST_F(BoardingCheckTest, TwoGatesScanningTheSameTicketsCheckEachOnce) {
     const auto runGate = [&](Tally& tally) {
         bool arrived = false;
         try {
-            LoggedInDesk login(fixture, kChecker, QStringLiteral("1234"));
+            LoggedInDesk login(fixture, kChecker, kCheckerPassword);
             BoardingCheck gate = gateOn(login.server);
             loggedIn.arrive_and_wait();
             arrived = true;

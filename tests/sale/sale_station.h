@@ -7,20 +7,13 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "common/clock.h"
 #include "sale/sale_desk.h"
 #include "sale/shift_registration.h"
 #include "sale/shift_settlement.h"
 #include "shell/settings.h"
 #include "shell/system_parameters.h"
+#include "tests/support/fixed_clock.h"
 #include "tests/support/logged_in_desk.h"
-
-// A clock that shows what the test set.
-class FixedClock final : public Clock {
-  public:
-    QDateTime moment;
-    QDateTime now() const override { return moment; }
-};
 
 // A sale by the counts.
 inline SaleRequest byCount(int full, int half) {

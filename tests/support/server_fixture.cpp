@@ -35,6 +35,13 @@ QString runOnCluster(const QString& statement) {
     return error;
 }
 
+bool canConnect(const QString& conninfo) {
+    PGconn* connection = PQconnectdb(conninfo.toUtf8().constData());
+    const bool connected = PQstatus(connection) == CONNECTION_OK;
+    PQfinish(connection);
+    return connected;
+}
+
 // Tests that run side by side may both find the role missing: the one that loses the race is
 // content with the other's.
 const QString kCreateServerRole = QStringLiteral(
@@ -56,29 +63,56 @@ QString postgresForTests() {
     return qEnvironmentVariable("TICKETD_TEST_PG");
 }
 
+namespace {
+
+// A later dbname or user in a conninfo overrides an earlier one.
+QString conninfoOf(const QString& database, PostgresScratchDatabase::Owner owner) {
+    QString conninfo = postgresForTests() + QStringLiteral(" dbname=") + database;
+    if (owner == PostgresScratchDatabase::Owner::Server) {
+        conninfo +=
+            QStringLiteral(" user=%1 password=ticketd-tests").arg(PostgresScratchDatabase::kServerRole);
+    }
+    return conninfo;
+}
+
+// Makes the database on the tests' cluster; the error, empty when it was made.
+QString createDatabase(const QString& name, PostgresScratchDatabase::Owner owner) {
+    if (postgresForTests().isEmpty())
+        return QStringLiteral("TICKETD_TEST_PG is not set");
+    QString error;
+    if (owner == PostgresScratchDatabase::Owner::Server)
+        error = runOnCluster(kCreateServerRole.arg(PostgresScratchDatabase::kServerRole));
+    if (error.isEmpty()) {
+        error = runOnCluster(owner == PostgresScratchDatabase::Owner::Server
+                                 ? QStringLiteral("CREATE DATABASE %1 OWNER %2")
+                                       .arg(name, PostgresScratchDatabase::kServerRole)
+                                 : QStringLiteral("CREATE DATABASE %1").arg(name));
+    }
+    return error;
+}
+
+}  // namespace
+
 PostgresScratchDatabase::PostgresScratchDatabase(Owner owner) {
     static QAtomicInt counter;
     name_ = QStringLiteral("ticketd_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-    if (postgresForTests().isEmpty()) {
-        failure_ = QStringLiteral("TICKETD_TEST_PG is not set");
-        return;
-    }
-    QString error;
-    if (owner == Owner::Server)
-        error = runOnCluster(kCreateServerRole.arg(kServerRole));
-    if (error.isEmpty()) {
-        error = runOnCluster(owner == Owner::Server
-                                 ? QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(name_, kServerRole)
-                                 : QStringLiteral("CREATE DATABASE %1").arg(name_));
-    }
+    const QString error = createDatabase(name_, owner);
     if (!error.isEmpty()) {
         failure_ = QStringLiteral("cannot create database %1: %2").arg(name_, error);
         return;
     }
-    // A later dbname or user in a conninfo overrides an earlier one.
-    conninfo_ = postgresForTests() + QStringLiteral(" dbname=") + name_;
-    if (owner == Owner::Server)
-        conninfo_ += QStringLiteral(" user=%1 password=ticketd-tests").arg(kServerRole);
+    conninfo_ = conninfoOf(name_, owner);
+}
+
+QString keptPostgresDatabase(const QString& name, QString& failure) {
+    const QString error = createDatabase(name, PostgresScratchDatabase::Owner::Server);
+    const QString conninfo = conninfoOf(name, PostgresScratchDatabase::Owner::Server);
+    // A database that an earlier run made cannot be made again, and is there to connect to.
+    if (!error.isEmpty() && !canConnect(conninfo)) {
+        failure = QStringLiteral("cannot create database %1: %2").arg(name, error);
+        return {};
+    }
+    return conninfo;
 }
 
 PostgresScratchDatabase::~PostgresScratchDatabase() {
@@ -121,6 +155,8 @@ ServerFixture::~ServerFixture() {
 }
 
 QString ServerFixture::databasePath() const {
+    if (!options_.sqliteFile.isEmpty())
+        return options_.sqliteFile;
     return folder_.filePath(QStringLiteral("station.db"));
 }
 

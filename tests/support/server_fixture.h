@@ -37,6 +37,11 @@ class PostgresScratchDatabase {
     QString failure_;
 };
 
+// A database of the tests' cluster that later runs find again, for rows that take minutes to make:
+// owned by ticketd's role as above, made when missing and never dropped. Its conninfo as that role,
+// or empty with `failure` saying why.
+QString keptPostgresDatabase(const QString& name, QString& failure);
+
 // A real ticketd for a test: started on a free loopback port with a database in a temporary
 // folder (or a fresh PostgreSQL database that ticketd's own role owns, see above), stopped
 // (killed) when the fixture goes away.
@@ -52,11 +57,14 @@ class ServerFixture {
         bool demo = false;
         QStringList extraArguments = {};  // e.g. --backup
         Engine engine = Engine::FromEnvironment;
-        // On PostgreSQL: the database of another fixture, for a second server on it.
+        // On PostgreSQL: a database made already, another fixture's for a second server on it or a
+        // kept one (see above).
         QString sharedPostgres = {};
         bool testAdministrator = true;
         // When set, the server runs with this much address space (RLIMIT_AS), to run out of memory.
         qint64 addressSpaceBytes = 0;
+        // On SQLite: a database file of the caller's (rows made beforehand) instead of a fresh one.
+        QString sqliteFile = {};
     };
 
     ServerFixture();

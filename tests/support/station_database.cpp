@@ -21,7 +21,9 @@ QString cellText(const QVariant& cell) {
 }  // namespace
 
 StationDatabase::StationDatabase(ServerFixture::Engine engine)
-    : StationDatabase(targetOf(engine), QStringLiteral(":memory:"), Tables::Station) {}
+    : StationDatabase(targetOf(engine),
+                      targetOf(engine) == dialect::Target::Sqlite ? QStringLiteral(":memory:") : QString(),
+                      Tables::Station) {}
 
 StationDatabase StationDatabase::emptySqlite() {
     return StationDatabase(dialect::Target::Sqlite, QStringLiteral(":memory:"), Tables::None);
@@ -31,15 +33,21 @@ StationDatabase StationDatabase::sqliteFile(const QString& path) {
     return StationDatabase(dialect::Target::Sqlite, path, Tables::None);
 }
 
-StationDatabase::StationDatabase(dialect::Target target, const QString& sqlitePath, Tables tables)
+StationDatabase StationDatabase::postgresDatabase(const QString& conninfo) {
+    return StationDatabase(dialect::Target::Postgres, conninfo, Tables::None);
+}
+
+StationDatabase::StationDatabase(dialect::Target target, const QString& location, Tables tables)
     : target_(target), translator_(target) {
-    if (target_ == dialect::Target::Postgres) {
+    if (target_ == dialect::Target::Sqlite) {
+        db_ = engine::SqliteEngine(location).connect();
+    } else if (!location.isEmpty()) {
+        db_ = engine::PostgresEngine(location).connect();
+    } else {
         scratch_ = std::make_unique<PostgresScratchDatabase>();
         if (!scratch_->failure().isEmpty())
             throw std::runtime_error(scratch_->failure().toStdString());
         db_ = engine::PostgresEngine(scratch_->conninfo()).connect();
-    } else {
-        db_ = engine::SqliteEngine(sqlitePath).connect();
     }
     if (tables == Tables::None)
         return;
@@ -122,4 +130,14 @@ QList<QVariantList> StationDatabase::translateAndRun(QStringView statement) {
     if (translated.passedThrough)
         throw std::runtime_error("outside the subset: " + statement.toString().toStdString());
     return execute(translated);
+}
+
+QStringList StationDatabase::plan(QStringView statement) {
+    dialect::Translated explained = translator_.translate(statement);
+    const bool sqlite = target_ == dialect::Target::Sqlite;
+    explained.sql.prepend(sqlite ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN "));
+    QStringList lines;
+    for (const QVariantList& row : execute(explained))
+        lines.append(row.value(sqlite ? 3 : 0).toString());
+    return lines;
 }

@@ -22,6 +22,8 @@ class StationDatabase {
     static StationDatabase emptySqlite();
     // An existing SQLite file, such as the database of a fixture's running server.
     static StationDatabase sqliteFile(const QString& path);
+    // An existing PostgreSQL database, such as the one a benchmark keeps.
+    static StationDatabase postgresDatabase(const QString& conninfo);
 
     ~StationDatabase();
     StationDatabase(const StationDatabase&) = delete;
@@ -49,10 +51,15 @@ class StationDatabase {
     const QStringList& columnNames() const { return columnNames_; }
     // Translates for this engine and executes; throws when the statement is outside the subset.
     QList<QVariantList> translateAndRun(QStringView statement);
+    // How the engine would run the statement, translated with its literals: the lines of SQLite's
+    // EXPLAIN QUERY PLAN or PostgreSQL's EXPLAIN. Throws when the engine refuses it.
+    QStringList plan(QStringView statement);
 
   private:
     enum class Tables { None, Station };
-    StationDatabase(dialect::Target target, const QString& sqlitePath, Tables tables);
+    // `location`: the SQLite file, or the conninfo of a PostgreSQL database (a fresh scratch one
+    // when empty).
+    StationDatabase(dialect::Target target, const QString& location, Tables tables);
 
     dialect::Target target_;
     std::unique_ptr<PostgresScratchDatabase> scratch_;
