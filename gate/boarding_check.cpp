@@ -181,31 +181,34 @@ CheckResult BoardingCheck::checkLocked(const QString& ticketNo, const GateTrip& 
     const QString onToday = QStringLiteral(" where 乘车日期=") + sqlText(today);
     const bool moving = boarding.code != trip.code;
     for (int attempt = 0; attempt < 2; ++attempt) {
+        // One lookup by number on every date, which the number indexes answer whatever the history:
+        // today's rows decide, another date's row says the ticket is not for today.
         const wire::DataSet found = server_.open(
             provider::Query,
             QStringLiteral(
-                "select 票号,流水号,行车方向,到站,座位号,停靠卡位,乘车时间,标志,数量,开出,检票员,检票时间 "
-                "from 已售车票") +
-                onToday + QStringLiteral(" and (票号=") + number + QStringLiteral(" or 原票号=") + number +
-                QStringLiteral(") order by 票号"));
+                "select 票号,流水号,行车方向,到站,座位号,停靠卡位,乘车时间,乘车日期,标志,数量,开出,"
+                "检票员,检票时间 from 已售车票 where 票号=") +
+                number + QStringLiteral(" or 原票号=") + number + QStringLiteral(" order by 票号"));
+        QList<qsizetype> todays;
         QList<qsizetype> live;
         for (qsizetype index = 0; index < found.rows.size(); ++index) {
-            if (RecordView(found.fields, found.rows.at(index)).text(QStringLiteral("标志")) != kRefunded)
+            const RecordView row(found.fields, found.rows.at(index));
+            if (row.text(QStringLiteral("乘车日期")) != today)
+                continue;
+            todays.append(index);
+            if (row.text(QStringLiteral("标志")) != kRefunded)
                 live.append(index);
         }
-        if (found.rows.isEmpty()) {
-            const wire::DataSet elsewhere =
-                server_.open(provider::Query, QStringLiteral("select 乘车日期 from 已售车票 where 票号=") +
-                                                  number + QStringLiteral(" or 原票号=") + number);
-            if (elsewhere.rows.isEmpty())
+        if (todays.isEmpty()) {
+            if (found.rows.isEmpty())
                 return refused(result, Outcome::NotSold, QString());
             const QString date =
-                RecordView(elsewhere.fields, elsewhere.rows.first()).text(QStringLiteral("乘车日期"));
+                RecordView(found.fields, found.rows.first()).text(QStringLiteral("乘车日期"));
             return refused(result, Outcome::WrongDate,
                            QStringLiteral("此票不是今天的车票！乘车日期:") + date);
         }
         if (live.isEmpty()) {
-            showTicket(result, RecordView(found.fields, found.rows.first()));
+            showTicket(result, RecordView(found.fields, found.rows.at(todays.first())));
             return refused(result, Outcome::Refunded, QStringLiteral("此票已退票，不能检票！"));
         }
         const RecordView row(found.fields, found.rows.at(live.first()));

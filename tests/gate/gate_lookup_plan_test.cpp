@@ -42,6 +42,15 @@ TEST_F(GateLookupPlanTest, EveryLookupOfACheckSearchesTheTicketsThroughAnIndex) 
             return line.startsWith(QStringLiteral("SCAN 已售车票"));
         });
         EXPECT_FALSE(readsEveryTicket) << statement.toStdString() << "\n" << plan.join(u'\n').toStdString();
+        // The lookup by number must not read a day's tickets through the date: only its numbers.
+        if (statement.contains(QStringLiteral(" or 原票号="))) {
+            for (const QString& line : plan) {
+                if (line.startsWith(QStringLiteral("SEARCH 已售车票"))) {
+                    EXPECT_TRUE(line.contains(QStringLiteral("票号=?"))) << statement.toStdString() << "\n"
+                                                                         << line.toStdString();
+                }
+            }
+        }
     }
 }
 
