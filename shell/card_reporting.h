@@ -40,7 +40,9 @@ class CardReporting : public QObject {
     void setServiceProgram(CardServiceProgram& program);
 
     // Starts the service when its program and the registered-card file are both there; otherwise
-    // does nothing and says nothing. It has started when loaded() is emitted.
+    // does nothing and says nothing. It has started when loaded() is emitted; a start while it runs
+    // or is starting does nothing (isLoaded() tells which). The main window stops it whenever its
+    // workspace closes, so each module that wants it starts it.
     void start();
     // Ends the service; the registered cards are forgotten.
     void stop();
@@ -48,7 +50,8 @@ class CardReporting : public QObject {
 
     // Sends words for the service to speak (lost, and logged, while it is not connected).
     void speak(const QString& words);
-    // Where swipes go while the check gate is shown; an empty function gives them back.
+    // Where swipes go while the check gate is shown, instead of the timetable; an empty function
+    // gives them back.
     void setGateHandler(GateHandler handler) { gateHandler_ = std::move(handler); }
     // Where swipes go while the timetable is open; an empty function when it closes.
     void setTimetableHandler(TimetableHandler handler) { timetableHandler_ = std::move(handler); }
