@@ -1,16 +1,27 @@
 #include "route_network/timetable_view.h"
 
+#include <QLineEdit>
+#include <QTimer>
+#include <utility>
+
+#include "common/clock.h"
 #include "route_network/departure_table.h"
 #include "route_network/master_data_views.h"
+#include "route_network/timetable_card_swipe.h"
 #include "route_network/trip_form.h"
 #include "route_network/trip_save.h"
 #include "server_access/client_dataset.h"
+#include "shell/card_reporting.h"
 #include "shell/desk_context.h"
 #include "shell/prompter.h"
 #include "shell/session.h"
 #include "shell/station_datasets.h"
 
 TimetableView::TimetableView(DeskContext& desk) : desk_(desk) {}
+
+TimetableView::~TimetableView() {
+    desk_.cardReporting().setTimetableHandler({});
+}
 
 ClientDataSet& TimetableView::dataSet() {
     return desk_.datasets().timetable;
@@ -23,10 +34,17 @@ void TimetableView::open() {
         rows->close();
         rows->open(server);
     }
+    CardReporting& cards = desk_.cardReporting();
+    cards.setTimetableHandler([this](const QString& card, bool paused) { cardSwiped(card, paused); });
+    cards.start();
 }
 
 QString TimetableView::hint(ToolAction action) const {
     return action == ToolAction::Chart ? QStringLiteral("数据刷新") : QString();
+}
+
+QString TimetableView::information() const {
+    return desk_.cardReporting().statusText();
 }
 
 QString TimetableView::refreshNotice() const {
@@ -39,8 +57,7 @@ bool TimetableView::run(ToolAction action) {
         case ToolAction::Edit:
             if (action == ToolAction::Edit && desk_.datasets().timetable.isEmpty())
                 return true;
-            RunRecordEditForm(desk_, desk_.datasets().timetable, action == ToolAction::Add,
-                              [this] { return std::make_unique<TripForm>(desk_, desk_.dialogParent()); });
+            showTripForm(action == ToolAction::Add);
             return true;
         case ToolAction::Chart:
             refreshDepartures();
@@ -50,7 +67,66 @@ bool TimetableView::run(ToolAction action) {
     }
 }
 
+void TimetableView::showTripForm(bool append, const QString& cardToTake) {
+    RunRecordEditForm(desk_, desk_.datasets().timetable, append, [&] {
+        auto form = std::make_unique<TripForm>(desk_, desk_.dialogParent());
+        form_ = form.get();
+        if (!cardToTake.isEmpty())
+            form->takeCardNumber(cardToTake);
+        return form;
+    });
+}
+
 void TimetableView::refreshDepartures() {
     const int added = RefreshDepartureTable(desk_.server());
     desk_.prompter().information(TimetableDeparturesRefreshedMessage(added));
+}
+
+void TimetableView::cardSwiped(const QString& card, bool paused) {
+    const SystemClock clock;
+    TimetableCardSwipe swipe(desk_.server(), clock, desk_.prompter(), desk_.datasets().timetable, *this,
+                             {[this](const QString& words) { desk_.cardReporting().speak(words); },
+                              [this](int kind, const QString& text) { desk_.notify(kind, text); }});
+    swipe.handle(card, paused);
+}
+
+bool TimetableView::isShown() const {
+    return form_ != nullptr && form_->isVisible();
+}
+
+QString TimetableView::shownCardNumber() const {
+    return isShown() ? form_->edit(QStringLiteral("IC卡号"))->text() : QString();
+}
+
+bool TimetableView::goToTrip(const QString& code) {
+    if (isShown())
+        return form_->goToTrip(code);
+    return desk_.datasets().timetable.findRecord(QStringLiteral("车次"), true, code);
+}
+
+// The form is modal: opened at once it would hold the swipe, and every later swipe with it, until
+// it closes. It opens when the event loop next runs.
+void TimetableView::showCurrentTrip(const QString& cardToTake) {
+    if (isShown()) {
+        if (!cardToTake.isEmpty())
+            form_->takeCardNumber(cardToTake);
+        return;
+    }
+    pendingCard_ = cardToTake;
+    if (formPending_)
+        return;
+    formPending_ = true;
+    QTimer::singleShot(0, &pendingForm_, [this] {
+        formPending_ = false;
+        if (desk_.datasets().timetable.isEmpty())
+            return;
+        desk_.session().module.addMode = false;
+        showTripForm(false, std::exchange(pendingCard_, QString()));
+        desk_.showRecordCount(desk_.datasets().timetable.recordCount());
+    });
+}
+
+void TimetableView::setEnabled(bool enabled) {
+    if (isShown())
+        form_->setEnabled(enabled);
 }

@@ -23,6 +23,7 @@
 #include "server_access/client_dataset.h"
 #include "server_access/dataset_model.h"
 #include "server_access/schema_names.h"
+#include "shell/card_reporting.h"
 #include "shell/desk_context.h"
 #include "shell/grid_dialogs.h"
 #include "shell/prompter.h"
@@ -261,6 +262,18 @@ void TripForm::cancelCard() {
     editSession().setField(QStringLiteral("IC卡号"), QString());
     editSession().setField(QStringLiteral("停刷"), false);
     editSession().keepSavedRow();
+    desk_.cardReporting().speak(QStringLiteral("此卡已取消！"));
+}
+
+bool TripForm::goToTrip(const QString& code) {
+    bool moved = false;
+    guarded([&] { moved = editSession().moveToKey(code); });
+    return moved;
+}
+
+void TripForm::takeCardNumber(const QString& card) {
+    editSession().setField(QStringLiteral("IC卡号"), card);
+    loadRow();
 }
 
 void TripForm::sortBy(int choice) {

@@ -26,6 +26,10 @@ class TripForm final : public RecordEditForm {
     void editRule();
     // 取消卡号
     void cancelCard();
+    // Moves to the trip with this code, saving a changed row first; false when it did not get there.
+    bool goToTrip(const QString& code);
+    // The row takes the card number as its IC卡号, stored when the trip is saved.
+    void takeCardNumber(const QString& card);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QVariant>
 
-#include "sale/local_table_file.h"
 #include "server_access/client_dataset.h"
+#include "server_access/local_table_file.h"
 
 class RecordView;
 struct SaleTrip;

@@ -6,8 +6,8 @@
 #include <QStringView>
 #include <optional>
 
-#include "sale/local_table_file.h"
 #include "server_access/client_dataset.h"
+#include "server_access/local_table_file.h"
 
 class AppServer;
 class RecordView;

@@ -4,6 +4,7 @@
 #include <functional>
 
 class AppServer;
+class CardReporting;
 class ClientDataSet;
 class DeskPrinting;
 class Prompter;
@@ -42,6 +43,10 @@ class DeskContext {
     virtual void lockScreen() = 0;
     // What the main window's title strip reads while a counter module is open.
     virtual void setModuleTitle(const QString& title) = 0;
+    // A notice in the corner of the screen (the kinds of shell/notice.h).
+    virtual void notify(int kind, const QString& text) = 0;
+    // The card reporting of this desk: the card service, its voice and where swipes go.
+    virtual CardReporting& cardReporting() = 0;
     // Fail-over to the next server registration; true when it answered.
     virtual bool switchServer() = 0;
     // Another desk reported what it just did (a sale, a refund): `listener` gets the line, without

@@ -15,6 +15,7 @@
 #include "common/format_stamp.h"
 #include "server_access/app_server.h"
 #include "server_access/server_error.h"
+#include "shell/card_reporting.h"
 #include "shell/change_password_dialog.h"
 #include "shell/desk_area.h"
 #include "shell/desk_printing.h"
@@ -80,6 +81,7 @@ MainWindow::MainWindow(Settings& settings, Machine& machine, Prompter& prompter,
       link_(std::make_unique<ServerLink>(session_, settings, machine)),
       printing_(std::make_unique<DeskPrinting>(settings, programFolder,
                                                [this](const QString& text) { reportPrintFailure(text); })),
+      cardReporting_(std::make_unique<CardReporting>(settings, programFolder, prompter)),
       messages_(session_, *this) {
     setWindowTitle(kProductTitle);
     setObjectName(QStringLiteral("mainWindow"));
@@ -100,6 +102,7 @@ MainWindow::MainWindow(Settings& settings, Machine& machine, Prompter& prompter,
     workspace_->grid()->installEventFilter(this);
     connect(workspace_, &GridWorkspace::recordCountChanged, this, &MainWindow::showRecordCount);
     connect(workspace_, &GridWorkspace::closeRequested, this, &MainWindow::closeModule);
+    connect(cardReporting_.get(), &CardReporting::statusChanged, workspace_->infoStrip(), &QLabel::setText);
     buildMenus();
     connectMenuEntries();
     connectPictureButtons();
@@ -119,7 +122,10 @@ MainWindow::MainWindow(Settings& settings, Machine& machine, Prompter& prompter,
     closeModule();
 }
 
-MainWindow::~MainWindow() = default;
+// The open module goes first: it may still reach the desk's services on its way out.
+MainWindow::~MainWindow() {
+    workspace_->close(QString());
+}
 
 void MainWindow::buildMenus() {
     for (const MainMenu& mainMenu : MainMenuMap()) {
@@ -254,6 +260,7 @@ bool MainWindow::enterModule(QAction* entry) {
 
 void MainWindow::closeModule() {
     recordEdit_.appendPending = false;
+    cardReporting_->stop();
     workspace_->close(session_.stationName);
     deskArea_->setStationName(session_.stationName);
     datasets_.closeAll();
@@ -287,8 +294,10 @@ bool MainWindow::handleKey(int key, const QString& text) {
         lockScreen();
         return true;
     }
-    if (key == Qt::Key_F5)
-        return true;  // card reporting arrives with the card link
+    if (key == Qt::Key_F5) {
+        cardReporting_->togglePause();
+        return true;
+    }
     if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta)
         return false;
     if (!workspace_->isShown()) {
@@ -493,6 +502,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     link_->stopWatching();
+    cardReporting_->stop();
     event->accept();
     endProgram_(0);
 }
@@ -590,6 +600,7 @@ void MainWindow::runConsoleRelay() {
 
 void MainWindow::endProgram() {
     link_->stopWatching();
+    cardReporting_->stop();
     // An ordered end: the open module is closed first, so its log row gets its exit time.
     if (session_.module.isOpen())
         closeModule();

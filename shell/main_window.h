@@ -14,6 +14,7 @@
 #include "shell/system_parameters.h"
 
 class Autostart;
+class CardReporting;
 class DeskArea;
 class DeskPrinting;
 class GridWorkspace;
@@ -91,6 +92,7 @@ class MainWindow : public QMainWindow, public DeskContext, public ModuleMenu, pu
     QWidget* dialogParent() override { return this; }
     Settings& settings() override { return settings_; }
     DeskPrinting& printing() override { return *printing_; }
+    CardReporting& cardReporting() override { return *cardReporting_; }
     void broadcastRefresh(const QString& notice) override;
     void showRecordCount(int count) override;
     void lockScreen() override;
@@ -158,6 +160,7 @@ class MainWindow : public QMainWindow, public DeskContext, public ModuleMenu, pu
     StationDatasets datasets_;
     std::unique_ptr<ServerLink> link_;
     std::unique_ptr<DeskPrinting> printing_;
+    std::unique_ptr<CardReporting> cardReporting_;
     ServerMessages messages_;
     MessagingWindow* messagingWindow_ = nullptr;
     SummaryNoticeWindow* summaryWindow_ = nullptr;

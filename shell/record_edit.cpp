@@ -69,6 +69,12 @@ void RecordEditSession::last() {
     move([this] { rows_.last(); });
 }
 
+bool RecordEditSession::moveToKey(const QString& key) {
+    bool found = false;
+    move([&] { found = rows_.findRecord(keyField(), true, key); });
+    return found;
+}
+
 void RecordEditSession::rememberPosition() {
     rememberedKey_ = currentKey();
 }

@@ -39,6 +39,9 @@ class RecordEditSession {
     void prior();
     void next();
     void last();
+    // Moves to the row with this key; false when the changed row could not be saved or there is no
+    // such row.
+    bool moveToKey(const QString& key);
     // Remembers the current row, and comes back to it later (nothing when it is gone).
     void rememberPosition();
     void returnToPosition();

@@ -7,7 +7,7 @@
 #include "protocol/dataset.h"
 
 // A table the desk keeps in a file of its own in the program folder (the trip list, the seller's
-// pending tickets). The file is one CBOR map (RFC 8949):
+// pending tickets, the registered cards). The file is one CBOR map (RFC 8949):
 //
 //   {"format": <text naming the table>, "version": <integer>,
 //    "table": {"cols": [[name, type], ...], "rows": [[cell, ...], ...]}}

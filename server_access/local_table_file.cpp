@@ -1,4 +1,4 @@
-#include "sale/local_table_file.h"
+#include "server_access/local_table_file.h"
 
 #include <QCborMap>
 #include <QCborValue>
