@@ -10,6 +10,8 @@
 #include "server_access/schema_names.h"
 #include "server_access/server_lock.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace {
@@ -59,6 +61,12 @@ void showTicket(CheckResult& result, const RecordView& row) {
 }
 
 }  // namespace
+
+QString CheckResult::spokenWords() const {
+    QString words = resultLine;
+    words.remove(QRegularExpression(QStringLiteral("[\\[\\]!\\s]")));
+    return words;
+}
 
 BoardingCheck::BoardingCheck(AppServer& server, const Clock& clock, QString operatorCode, int lockMode,
                              QString operatorName)

@@ -59,6 +59,8 @@ struct CheckResult {
     bool moved = false;  // boarded another trip with a new number and seat
 
     bool passed() const { return outcome == Outcome::Checked; }
+    // What the gate's voice says of it: the result line without its marks.
+    QString spokenWords() const;
 };
 
 // The check of tickets at the gate, for the trips being checked today. A check runs under the seat

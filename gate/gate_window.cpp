@@ -22,9 +22,9 @@
 #include "printing/form_printer.h"
 #include "server_access/schema_names.h"
 #include "server_access/server_error.h"
+#include "shell/card_reporting.h"
 #include "shell/desk_context.h"
 #include "shell/desk_printing.h"
-#include "shell/notice.h"
 #include "shell/prompter.h"
 #include "shell/row_step_keys.h"
 #include "shell/session.h"
@@ -87,7 +87,10 @@ GateWindow::GateWindow(DeskContext& desk, const Clock& clock, QWidget* parent)
     connect(&refreshTimer, &QTimer::timeout, this, &GateWindow::refresh);
     blinkTimer_.setInterval(kBlinkMillis);
     connect(&blinkTimer_, &QTimer::timeout, this, &GateWindow::blinkSeat);
-    connect(this, &QDialog::finished, &refreshTimer, &QTimer::stop);
+    connect(this, &QDialog::finished, this, [this] {
+        refreshTimer.stop();
+        desk_.cardReporting().setGateHandler({});
+    });
 }
 
 void GateWindow::buildWindow() {
@@ -176,9 +179,14 @@ void GateWindow::buildWindow() {
     auto* top = new QHBoxLayout;
     top->addLayout(tripSide, 3);
     top->addLayout(result, 2);
+    statusLine = new QLabel(kNumberHint);
+    statusLine->setObjectName(QStringLiteral("statusLine"));
+    statusLine->setFrameShape(QFrame::Panel);
+    statusLine->setFrameShadow(QFrame::Sunken);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addWidget(buildSeatPanel());
+    layout->addWidget(statusLine);
     resize(1080, 760);
 }
 
@@ -228,7 +236,26 @@ bool GateWindow::openWindow() {
     showTrips();
     numberEdit->setFocus();
     refreshTimer.start();
+    startCardReporting();
     return true;
+}
+
+void GateWindow::startCardReporting() {
+    CardReporting& cards = desk_.cardReporting();
+    cards.setGateHandler([this](const QString& card) { takeCard(card); });
+    connect(&cards, &CardReporting::loaded, this,
+            [this] { statusLine->setText(CardReporting::kLoadedText); });
+    cards.start();
+}
+
+void GateWindow::takeCard(const QString& card) {
+    try {
+        showSwitch(assignment_.toggleTripChecking(card, true));
+        reloadTrips();
+        showTrips();
+    } catch (const ServerError& error) {
+        desk_.prompter().serverError(error);
+    }
 }
 
 void GateWindow::keyPressEvent(QKeyEvent* event) {
@@ -333,6 +360,7 @@ void GateWindow::checkEntry() {
             if (!result.trip.isEmpty())
                 viewedTripEdit->setText(result.trip);
             showResult(result);
+            desk_.cardReporting().speak(result.spokenWords());
             reloadTrips();
             showTrips();
             refreshSeatPanel();
@@ -537,7 +565,9 @@ void GateWindow::switchRowChecking() {
 
 void GateWindow::showSwitch(const TripCheckingSwitch& done) {
     if (!done.notice.isEmpty())
-        ShowNotice(done.noticeKind, done.notice);
+        desk_.notify(done.noticeKind, done.notice);
+    if (!done.voice.isEmpty())
+        desk_.cardReporting().speak(done.voice);
 }
 
 void GateWindow::arrangeTrips() {

@@ -46,6 +46,7 @@ class GateWindow : public QDialog {
     QLabel* messageLine = nullptr;
     QLabel* elapsedLine = nullptr;
     QPushButton* manualPasswordButton = nullptr;
+    QLabel* statusLine = nullptr;
     QGroupBox* seatPanel = nullptr;
     QLabel* seatPanelHead = nullptr;
     std::array<QLabel*, SeatPanelView::kSeats> seatLabels{};
@@ -84,6 +85,9 @@ class GateWindow : public QDialog {
     void refreshSeatPanel();
     void blinkSeat();
     void showSwitch(const TripCheckingSwitch& done);
+    // A swiped card puts its trip into checking here, or takes it out.
+    void takeCard(const QString& card);
+    void startCardReporting();
     const GateTrip* rowTrip() const;
     bool editKey(QLineEdit* edit, int key);
 
