@@ -66,6 +66,8 @@ CheckingBusDialog::CheckingBusDialog(const ClientDataSet& buses, bool dropDownAt
     view->setMinimumWidth(view->horizontalHeader()->length() + 24);
     busBox->setCurrentIndex(-1);
     busBox->installEventFilter(this);
+    // A bus chosen from the list is taken at once, whichever way the focus then goes.
+    connect(busBox, &QComboBox::activated, this, &CheckingBusDialog::leaveLookup);
 
     seatEdit = new QLineEdit(this);
     seatEdit->setObjectName(QStringLiteral("seatEdit"));
@@ -140,6 +142,7 @@ bool CheckingBusDialog::eventFilter(QObject* watched, QEvent* event) {
         return QDialog::eventFilter(watched, event);
     const auto& key = *static_cast<QKeyEvent*>(event);
     if (watched == busBox && isEnter(key)) {
+        leaveLookup();
         seatEdit->setFocus();
         seatEdit->selectAll();
         return true;
