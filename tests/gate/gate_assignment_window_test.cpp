@@ -12,25 +12,12 @@
 #include <QtTest/QTest>
 
 #include "gate/checking_bus_dialog.h"
-#include "tests/sale/sale_station.h"
+#include "tests/gate/gate_station.h"
 #include "tests/support/desk_window.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/recording_prompter.h"
 
 namespace {
-
-// The list's row of the trip, its cells joined with "|".
-QString tripRow(const QTableWidget& grid, const QString& trip) {
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        if (grid.item(row, 0)->text() != trip)
-            continue;
-        QStringList cells;
-        for (int column = 0; column < grid.columnCount(); ++column)
-            cells.append(grid.item(row, column)->text());
-        return cells.join(u'|');
-    }
-    return {};
-}
 
 QString currentTrip(const QTableWidget& grid) {
     return grid.currentRow() < 0 ? QString() : grid.item(grid.currentRow(), 0)->text();

@@ -1,5 +1,7 @@
 #include "tests/gate/gate_station.h"
 
+#include <QTableWidget>
+
 #include "common/sql.h"
 #include "common/ticket_barcode.h"
 
@@ -54,4 +56,16 @@ QString barcodeOf(const QString& number) {
     const ConvertedText barcode = BarcodeFromTicketNo(number);
     EXPECT_TRUE(barcode.ok()) << barcode.error.toStdString();
     return barcode.text;
+}
+
+QString tripRow(const QTableWidget& grid, const QString& trip) {
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        if (grid.item(row, 0)->text() != trip)
+            continue;
+        QStringList cells;
+        for (int column = 0; column < grid.columnCount(); ++column)
+            cells.append(grid.item(row, column)->text());
+        return cells.join(u'|');
+    }
+    return {};
 }

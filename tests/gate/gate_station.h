@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+class QTableWidget;
+
 #include <memory>
 
 #include "gate/boarding_check.h"
@@ -32,3 +34,5 @@ class GateStation : public SaleStation {
 };
 
 QString barcodeOf(const QString& number);
+// A trip list's row of the trip (its code in the first column), its cells joined with "|".
+QString tripRow(const QTableWidget& grid, const QString& trip);

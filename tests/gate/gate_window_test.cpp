@@ -20,24 +20,11 @@
 #include "shell/grid_workspace.h"
 #include "shell/main_window.h"
 #include "shell/menu_map.h"
-#include "tests/sale/sale_station.h"
+#include "tests/gate/gate_station.h"
 #include "tests/support/desk_window.h"
 #include "tests/support/recording_prompter.h"
 
 namespace {
-
-// The gate trip list's row of the trip, its cells joined with "|".
-QString tripRow(const QTableWidget& grid, const QString& trip) {
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        if (grid.item(row, 0)->text() != trip)
-            continue;
-        QStringList cells;
-        for (int column = 0; column < grid.columnCount(); ++column)
-            cells.append(grid.item(row, column)->text());
-        return cells.join(u'|');
-    }
-    return {};
-}
 
 // What a scanner does: nine characters and Enter.
 void scan(GateWindow& gate, const QString& barcode) {

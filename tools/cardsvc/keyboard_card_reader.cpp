@@ -1,19 +1,15 @@
 #include "tools/cardsvc/keyboard_card_reader.h"
 
 #include <QDebug>
-#include <QSocketNotifier>
 
 #include <fcntl.h>
 #include <linux/input.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 namespace {
-
-constexpr int kRetryMs = 5000;
 
 // The digit a key types, on the main block or the keypad; 0 for any other key.
 char digitOf(int code) {
@@ -53,42 +49,22 @@ char digitOf(int code) {
     }
 }
 
-QString systemError() {
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
 }  // namespace
 
 KeyboardCardReader::KeyboardCardReader(QString device, QObject* parent)
-    : CardReader(parent), device_(std::move(device)) {
-    retry_.setSingleShot(true);
-    retry_.setInterval(kRetryMs);
-    connect(&retry_, &QTimer::timeout, this, &KeyboardCardReader::open);
-}
+    : DeviceCardReader(std::move(device), O_RDONLY, parent) {}
 
-KeyboardCardReader::~KeyboardCardReader() {
-    close();
-}
-
-void KeyboardCardReader::open() {
-    fd_ = ::open(device_.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) {
-        lost(systemError());
-        return;
-    }
-    if (ioctl(fd_, EVIOCGRAB, 1) != 0)
-        qWarning().noquote() << "card reader" << device_ << "could not be taken alone:" << systemError()
+QString KeyboardCardReader::prepare(int fd) {
+    if (ioctl(fd, EVIOCGRAB, 1) != 0)
+        qWarning().noquote() << "card reader" << device() << "could not be taken alone:" << systemError()
                              << "- its digits also reach the window that has the focus";
-    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-    connect(notifier_.get(), &QSocketNotifier::activated, this, &KeyboardCardReader::readEvents);
-    outageLogged_ = false;
-    qInfo().noquote() << "card reader" << device_ << "opened as a keyboard";
+    return QStringLiteral("opened as a keyboard");
 }
 
-void KeyboardCardReader::readEvents() {
+void KeyboardCardReader::readAvailable(int fd) {
     input_event event{};
     for (;;) {
-        const ssize_t got = ::read(fd_, &event, sizeof event);
+        const ssize_t got = ::read(fd, &event, sizeof event);
         if (got == static_cast<ssize_t>(sizeof event)) {
             if (event.type == EV_KEY && event.value == 1)
                 keyPressed(event.code);
@@ -109,21 +85,4 @@ void KeyboardCardReader::keyPressed(int code) {
     }
     if (const char digit = digitOf(code); digit != 0)
         digits_ += QChar::fromLatin1(digit);
-}
-
-void KeyboardCardReader::lost(const QString& why) {
-    close();
-    if (!outageLogged_)
-        qWarning().noquote() << "card reader" << device_
-                             << "is not available (" + why + "); no cards are read until it is";
-    outageLogged_ = true;
-    retry_.start();
-}
-
-void KeyboardCardReader::close() {
-    notifier_.reset();
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
-    digits_.clear();
 }

@@ -1,35 +1,22 @@
 #pragma once
 
 #include <QString>
-#include <QTimer>
-#include <memory>
 
-#include "tools/cardsvc/card_reader.h"
-
-class QSocketNotifier;
+#include "tools/cardsvc/device_card_reader.h"
 
 // A reader that acts as a keyboard: a Linux input device (/dev/input/eventN) that types the card
 // number's digits and Enter. The device is taken for this program alone, so the digits do not
-// also land in the window that has the focus. A device that is missing or goes away is looked for
-// again every few seconds; each outage is logged once.
-class KeyboardCardReader final : public CardReader {
+// also land in the window that has the focus.
+class KeyboardCardReader final : public DeviceCardReader {
     Q_OBJECT
   public:
     explicit KeyboardCardReader(QString device, QObject* parent = nullptr);
-    ~KeyboardCardReader() override;
-
-    void open();
 
   private:
-    void readEvents();
+    QString prepare(int fd) override;
+    void readAvailable(int fd) override;
+    void forgetPartialCard() override { digits_.clear(); }
     void keyPressed(int code);
-    void lost(const QString& why);
-    void close();
 
-    QString device_;
-    int fd_ = -1;
-    std::unique_ptr<QSocketNotifier> notifier_;
     QString digits_;
-    QTimer retry_;
-    bool outageLogged_ = false;
 };

@@ -1,19 +1,15 @@
 #include "tools/cardsvc/serial_card_reader.h"
 
 #include <QDebug>
-#include <QSocketNotifier>
 
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cstring>
 
 #include "tools/cardsvc/card_lines.h"
 
 namespace {
-
-constexpr int kRetryMs = 5000;
 
 speed_t lineSpeed(int baud) {
     switch (baud) {
@@ -36,56 +32,31 @@ speed_t lineSpeed(int baud) {
     }
 }
 
-QString systemError() {
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
 }  // namespace
 
 SerialCardReader::SerialCardReader(QString device, int baud, QObject* parent)
-    : CardReader(parent), device_(std::move(device)), baud_(baud) {
-    retry_.setSingleShot(true);
-    retry_.setInterval(kRetryMs);
-    connect(&retry_, &QTimer::timeout, this, &SerialCardReader::open);
-}
+    : DeviceCardReader(std::move(device), O_RDWR | O_NOCTTY, parent), baud_(baud) {}
 
-SerialCardReader::~SerialCardReader() {
-    close();
-}
-
-void SerialCardReader::open() {
-    fd_ = ::open(device_.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) {
-        lost(systemError());
-        return;
-    }
-    configureLine();
-    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-    connect(notifier_.get(), &QSocketNotifier::activated, this, &SerialCardReader::readAvailable);
-    outageLogged_ = false;
-    qInfo().noquote() << "card reader" << device_ << "opened at" << baud_ << "baud";
-}
-
-void SerialCardReader::configureLine() {
+// A device that is not a serial line (a pipe, a pseudo-terminal's other end) is read as it is.
+QString SerialCardReader::prepare(int fd) {
     termios line{};
-    if (tcgetattr(fd_, &line) != 0) {
-        qInfo().noquote() << "card reader" << device_ << "is not a serial line; read as it is";
-        return;
-    }
+    if (tcgetattr(fd, &line) != 0)
+        return QStringLiteral("is not a serial line; read as it is");
     cfmakeraw(&line);
     line.c_cflag |= CLOCAL | CREAD;
     line.c_cc[VMIN] = 1;
     line.c_cc[VTIME] = 0;
     cfsetispeed(&line, lineSpeed(baud_));
     cfsetospeed(&line, lineSpeed(baud_));
-    if (tcsetattr(fd_, TCSANOW, &line) != 0)
-        qWarning().noquote() << "card reader" << device_ << "could not be set up:" << systemError();
+    if (tcsetattr(fd, TCSANOW, &line) != 0)
+        qWarning().noquote() << "card reader" << device() << "could not be set up:" << systemError();
+    return QStringLiteral("opened at %1 baud").arg(baud_);
 }
 
-void SerialCardReader::readAvailable() {
+void SerialCardReader::readAvailable(int fd) {
     char buffer[256];
     for (;;) {
-        const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got > 0) {
             pending_.append(buffer, got);
             continue;
@@ -97,21 +68,4 @@ void SerialCardReader::readAvailable() {
     }
     for (const QString& card : TakeCardLines(pending_))
         emit cardRead(card);
-}
-
-void SerialCardReader::lost(const QString& why) {
-    close();
-    if (!outageLogged_)
-        qWarning().noquote() << "card reader" << device_
-                             << "is not available (" + why + "); no cards are read until it is";
-    outageLogged_ = true;
-    retry_.start();
-}
-
-void SerialCardReader::close() {
-    notifier_.reset();
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
-    pending_.clear();
 }

@@ -1,35 +1,21 @@
 #pragma once
 
 #include <QByteArray>
-#include <QTimer>
-#include <memory>
 
-#include "tools/cardsvc/card_reader.h"
-
-class QSocketNotifier;
+#include "tools/cardsvc/device_card_reader.h"
 
 // A reader on a serial line (a tty device) that sends each card number as a line of text. The line
-// is set raw at the given speed. A reader that is missing or goes away is looked for again every
-// few seconds; each outage is logged once.
-class SerialCardReader final : public CardReader {
+// is set raw at the given speed.
+class SerialCardReader final : public DeviceCardReader {
     Q_OBJECT
   public:
     SerialCardReader(QString device, int baud, QObject* parent = nullptr);
-    ~SerialCardReader() override;
-
-    void open();
 
   private:
-    void configureLine();
-    void readAvailable();
-    void lost(const QString& why);
-    void close();
+    QString prepare(int fd) override;
+    void readAvailable(int fd) override;
+    void forgetPartialCard() override { pending_.clear(); }
 
-    QString device_;
     int baud_;
-    int fd_ = -1;
-    std::unique_ptr<QSocketNotifier> notifier_;
     QByteArray pending_;
-    QTimer retry_;
-    bool outageLogged_ = false;
 };

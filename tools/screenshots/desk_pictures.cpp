@@ -103,6 +103,20 @@ bool awaitWelcome(MainWindow& window) {
     });
 }
 
+// A desk logged in as the operator and welcomed, its notices closed; nothing when the login failed
+// (the camera was told `refused`).
+std::unique_ptr<DeskWindow> loggedInDesk(const ServerFixture& server, Prompter& prompter, const QString& code,
+                                         const QString& password, Camera& camera, const QString& refused) {
+    std::unique_ptr<DeskWindow> desk = openDesk(server, prompter, code);
+    if (!desk->logIn(code, password)) {
+        camera.fail(refused);
+        return nullptr;
+    }
+    awaitWelcome(*desk->window);
+    CloseNotices();
+    return desk;
+}
+
 QAction* menuBarEntry(MainWindow& window, const QString& caption) {
     for (QAction* action : window.menuBar()->actions()) {
         if (action->text() == caption)
@@ -304,14 +318,12 @@ void takeRefundPicture(SaleDeskWindow& saleDesk, Camera& camera) {
 
 void TakeSaleDeskPictures(const ServerFixture& server, Camera& camera) {
     PicturePrompter prompter;
-    const std::unique_ptr<DeskWindow> desk = openDesk(server, prompter, QStringLiteral("1001"));
-    MainWindow& window = *desk->window;
-    if (!desk->logIn(QStringLiteral("1001"), QStringLiteral("1234"))) {
-        camera.fail(QStringLiteral("the seller could not log in to sell"));
+    const std::unique_ptr<DeskWindow> desk =
+        loggedInDesk(server, prompter, QStringLiteral("1001"), QStringLiteral("1234"), camera,
+                     QStringLiteral("the seller could not log in to sell"));
+    if (!desk)
         return;
-    }
-    awaitWelcome(window);
-    CloseNotices();
+    MainWindow& window = *desk->window;
     const bool shown = WithDialog<SaleDeskWindow>(
         [&] { window.menuAction(menu::TicketMenu, menu::SaleDesk)->trigger(); },
         [&](SaleDeskWindow& saleDesk) {
@@ -353,14 +365,12 @@ void TakeSaleDeskPictures(const ServerFixture& server, Camera& camera) {
 
 void TakeShiftPictures(const ServerFixture& server, Camera& camera) {
     PicturePrompter prompter;
-    const std::unique_ptr<DeskWindow> desk = openDesk(server, prompter, QStringLiteral("1001"));
-    MainWindow& window = *desk->window;
-    if (!desk->logIn(QStringLiteral("1001"), QStringLiteral("1234"))) {
-        camera.fail(QStringLiteral("the seller could not log in to settle"));
+    const std::unique_ptr<DeskWindow> desk =
+        loggedInDesk(server, prompter, QStringLiteral("1001"), QStringLiteral("1234"), camera,
+                     QStringLiteral("the seller could not log in to settle"));
+    if (!desk)
         return;
-    }
-    awaitWelcome(window);
-    CloseNotices();
+    MainWindow& window = *desk->window;
     const bool shown = WithDialog<ShiftWindow>(
         [&] { window.menuAction(menu::TicketMenu, menu::ShiftRegistration)->trigger(); },
         [&](ShiftWindow& shift) {
@@ -434,14 +444,12 @@ QStringList sellTodaysTickets(const ServerFixture& server, int count) {
 
 void TakeGatePictures(const ServerFixture& server, Camera& camera) {
     PicturePrompter prompter;
-    const std::unique_ptr<DeskWindow> desk = openDesk(server, prompter, QStringLiteral("2001"));
-    MainWindow& window = *desk->window;
-    if (!desk->logIn(QStringLiteral("2001"), QStringLiteral("1234"))) {
-        camera.fail(QStringLiteral("the gate clerk could not log in"));
+    const std::unique_ptr<DeskWindow> desk =
+        loggedInDesk(server, prompter, QStringLiteral("2001"), QStringLiteral("1234"), camera,
+                     QStringLiteral("the gate clerk could not log in"));
+    if (!desk)
         return;
-    }
-    awaitWelcome(window);
-    CloseNotices();
+    MainWindow& window = *desk->window;
     // 1101 and 1102 are being checked, each on the bus that came in for it.
     for (const QString& trip : {QStringLiteral("1101"), QStringLiteral("1102")})
         desk->server().execute(
@@ -476,14 +484,12 @@ void TakeGatePictures(const ServerFixture& server, Camera& camera) {
 
 void TakeGateAssignmentPictures(const ServerFixture& server, Camera& camera) {
     PicturePrompter prompter;
-    const std::unique_ptr<DeskWindow> desk = openDesk(server, prompter, QStringLiteral("2001"));
-    MainWindow& window = *desk->window;
-    if (!desk->logIn(QStringLiteral("2001"), QStringLiteral("1234"))) {
-        camera.fail(QStringLiteral("the gate clerk could not log in"));
+    const std::unique_ptr<DeskWindow> desk =
+        loggedInDesk(server, prompter, QStringLiteral("2001"), QStringLiteral("1234"), camera,
+                     QStringLiteral("the gate clerk could not log in"));
+    if (!desk)
         return;
-    }
-    awaitWelcome(window);
-    CloseNotices();
+    MainWindow& window = *desk->window;
     // No trip in checking yet, whatever the gate's pictures left.
     desk->server().execute(
         QStringLiteral("update 发车表 set 检票='否', 承运客车='', 座位数=0, 车属单位='' where 检票='是'"));
