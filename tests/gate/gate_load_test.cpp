@@ -79,11 +79,9 @@ class GateLoadTest : public GateStation {
         GateStation::SetUp();
         if (HasFatalFailure())
             return;
-        if (fixture.onPostgres()) {
-            second = std::make_unique<ServerFixture>(ServerFixture::Options{
-                false, {}, ServerFixture::Engine::Postgres, fixture.postgresConninfo()});
-            ASSERT_TRUE(second->started()) << second->failure().toStdString();
-        }
+        startSecondServer();
+        if (HasFatalFailure())
+            return;
         run(QStringLiteral(
             "insert into 客车 (客车编号,客车名称,车牌号码,座位数) values('N40','面包车','粤R00040',40)"));
         run(QStringLiteral(
@@ -102,8 +100,6 @@ class GateLoadTest : public GateStation {
             tickets += sell(*desk, kStop, trip, kTicketsPerTrip, today());
         ASSERT_EQ(tickets.size(), kTrips.size() * kTicketsPerTrip);
     }
-
-    const ServerFixture& serverOf(int gate) const { return second && gate % 2 == 1 ? *second : fixture; }
 
     // Scans the tickets in the gate's own order until each has an answer: a ticket whose trip is
     // busy goes to the back of the queue, as its passenger steps aside, and the gate scans again
@@ -145,7 +141,6 @@ class GateLoadTest : public GateStation {
     }
 
     AnsweredScans answered;
-    std::unique_ptr<ServerFixture> second;  // on PostgreSQL: a second ticketd on the same database
     QStringList tickets;
 };
 

@@ -70,11 +70,9 @@ class SaleLoadTest : public SaleStation {
         SaleStation::SetUp();
         if (HasFatalFailure())
             return;
-        if (fixture.onPostgres()) {
-            second = std::make_unique<ServerFixture>(ServerFixture::Options{
-                false, {}, ServerFixture::Engine::Postgres, fixture.postgresConninfo()});
-            ASSERT_TRUE(second->started()) << second->failure().toStdString();
-        }
+        startSecondServer();
+        if (HasFatalFailure())
+            return;
         run(QStringLiteral("update 系统参数表 set 可预售天数=") + sqlInt(kTravelDays - 1));
         run(QStringLiteral("update 站台客车 set 起始座号=5 where 车次='1103'"));
         run(QStringLiteral(
@@ -108,12 +106,9 @@ class SaleLoadTest : public SaleStation {
 
     QString deskFolder(int desk) const { return programFolder() + QStringLiteral("/desk%1").arg(desk); }
 
-    const ServerFixture& serverOf(int desk) const { return second && desk % 2 == 1 ? *second : fixture; }
-
     void runDesk(int index, DeskTally& tally);
     bool sellOnce(SaleDesk& desk, std::mt19937& random, DeskTally& tally);
 
-    std::unique_ptr<ServerFixture> second;  // on PostgreSQL: a second ticketd on the same database
     QString stopCode;
 };
 

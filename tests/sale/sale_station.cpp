@@ -87,3 +87,11 @@ SettlementEntry SaleStation::entryFor(const ShiftRegistration& shift) {
     return SettlementEntry{shift.proposedNumbers(), kFinance,        QStringLiteral("1234"),
                            QStringLiteral("1234"),  shift.cashDue(), shift.cashDue()};
 }
+
+void SaleStation::startSecondServer() {
+    if (!fixture.onPostgres())
+        return;
+    secondServer = std::make_unique<ServerFixture>(
+        ServerFixture::Options{false, {}, ServerFixture::Engine::Postgres, fixture.postgresConninfo()});
+    ASSERT_TRUE(secondServer->started()) << secondServer->failure().toStdString();
+}

@@ -35,6 +35,14 @@ class SaleStation : public ::testing::Test {
     static inline const QString kFinance = QStringLiteral("3001");
 
     void SetUp() override;
+    // For the load tests: on PostgreSQL a second ticketd on the same database, as a station with two
+    // servers has; nothing on SQLite.
+    void startSecondServer();
+    // The server that desk (or gate) number n works through: every other one on the second ticketd,
+    // where there is one.
+    const ServerFixture& serverOf(int desk) const {
+        return secondServer && desk % 2 == 1 ? *secondServer : fixture;
+    }
 
     QDate today() const { return clock.moment.date(); }
     // Statements of the administrator, and what a query finds: one text per row, its cells joined
@@ -65,6 +73,7 @@ class SaleStation : public ::testing::Test {
     SettlementEntry entryFor(const ShiftRegistration& shift);
 
     ServerFixture fixture{ServerFixture::Options{.demo = true}};
+    std::unique_ptr<ServerFixture> secondServer;
     std::unique_ptr<LoggedInDesk> admin;
     std::unique_ptr<LoggedInDesk> seller;
     SystemParameters parameters;
