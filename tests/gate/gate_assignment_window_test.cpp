@@ -92,6 +92,13 @@ TEST_F(GateAssignmentWindowTest, EnterPutsATripIntoCheckingWithTheBusGivenAndTak
         EXPECT_TRUE(dialog->organisationEdit->text().isEmpty());
         QTimer::singleShot(0, [&, dialog] {
             EXPECT_TRUE(dialog->busBox->view()->isVisible());  // the list dropped down
+            // A bus taken from the list with Enter brings its seats and organisation at once.
+            QAbstractItemView* list = dialog->busBox->view();
+            list->setCurrentIndex(list->model()->index(dialog->busBox->findText(QStringLiteral("12302")), 0));
+            QTest::keyClick(list, Qt::Key_Return);
+            EXPECT_EQ(dialog->busBox->currentText(), u"12302");
+            EXPECT_EQ(dialog->seatEdit->text(), u"45");
+            EXPECT_FALSE(dialog->organisationEdit->text().isEmpty());
             dialog->busBox->hidePopup();
             dialog->busBox->clearEditText();
             QTest::keyClicks(dialog->busBox, QStringLiteral("23115"));
