@@ -17,8 +17,8 @@
 #include "gate/gate_assignment_window.h"
 #include "gate/gate_filter.h"
 #include "gate/manual_check_dialog.h"
+#include "gate/running_trip_chooser.h"
 #include "gate/special_check_dialog.h"
-#include "gate/trip_chooser_dialog.h"
 #include "printing/form_printer.h"
 #include "server_access/schema_names.h"
 #include "server_access/server_error.h"
@@ -489,8 +489,8 @@ void GateWindow::viewTrip() {
 void GateWindow::chooseTrip() {
     viewedTripEdit->clear();
     try {
-        TripChooserDialog chooser(server_.open(provider::Query, runningTripsStatement()),
-                                  clock_.now().time().toString(QStringLiteral("HH")), this);
+        RunningTripChooser chooser(server_.open(provider::Query, runningTripsStatement()),
+                                   clock_.now().time().toString(QStringLiteral("HH")), this);
         chooser.exec();
         viewedTripEdit->setText(chooser.chosenTrip());
         refreshSeatPanel();

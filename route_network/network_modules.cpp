@@ -2,7 +2,7 @@
 
 #include "route_network/departure_table_view.h"
 #include "route_network/master_data_views.h"
-#include "route_network/timetable_view.h"
+#include "route_network/schedule_view.h"
 #include "shell/desk_context.h"
 #include "shell/menu_map.h"
 #include "shell/module_menu.h"
@@ -15,7 +15,7 @@ void RegisterNetworkModules(ModuleMenu& menu, DeskContext& desk) {
     menu.addGridModuleEntry(menu::SystemMenu, menu::Bays, [&desk] { return BaysView(desk); });
     menu.addGridModuleEntry(menu::SystemMenu, menu::Buses, [&desk] { return BusesView(desk); });
     menu.addGridModuleEntry(menu::TicketMenu, menu::Timetable,
-                            [&desk] { return std::make_unique<TimetableView>(desk); });
+                            [&desk] { return std::make_unique<ScheduleView>(desk); });
     menu.addGridModuleEntry(menu::TicketMenu, menu::Departures, [&desk] {
         return std::make_unique<DepartureTableView>(desk.server(), desk.session(), desk.prompter(),
                                                     desk.datasets().departures);

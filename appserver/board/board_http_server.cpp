@@ -95,7 +95,7 @@ struct BoardHttpServer::Callbacks {
     }
 };
 
-BoardHttpServer::BoardHttpServer(const QByteArray& page, TripFeed& feed, const Clock& clock, EventLog& log)
+BoardHttpServer::BoardHttpServer(const QByteArray& page, BoardFeed& feed, const Clock& clock, EventLog& log)
     : feed_(feed),
       clock_(clock),
       log_(log),

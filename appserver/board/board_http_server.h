@@ -14,7 +14,7 @@ class EventLog;
 
 namespace board {
 
-class TripFeed;
+class BoardFeed;
 
 // The board's read-only HTTP listener: "/" the page, "/events" the trips being checked as
 // server-sent events; every other path is not found and only GET and HEAD are answered.
@@ -28,7 +28,7 @@ class BoardHttpServer {
     static constexpr std::chrono::milliseconds kKeepAlive{10000};
 
     // `page` is served as it is and must outlive the server.
-    BoardHttpServer(const QByteArray& page, TripFeed& feed, const Clock& clock, EventLog& log);
+    BoardHttpServer(const QByteArray& page, BoardFeed& feed, const Clock& clock, EventLog& log);
     ~BoardHttpServer();
     BoardHttpServer(const BoardHttpServer&) = delete;
     BoardHttpServer& operator=(const BoardHttpServer&) = delete;
@@ -49,7 +49,7 @@ class BoardHttpServer {
     bool answer(MHD_Connection* connection, const QByteArray& path, const QByteArray& method);
     bool streamEvents(MHD_Connection* connection);
 
-    TripFeed& feed_;
+    BoardFeed& feed_;
     const Clock& clock_;
     EventLog& log_;
     MHD_Response* page_;

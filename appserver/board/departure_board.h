@@ -4,9 +4,9 @@
 #include <QHostAddress>
 #include <QString>
 
+#include "appserver/board/board_feed.h"
 #include "appserver/board/board_http_server.h"
 #include "appserver/board/departure_table_watch.h"
-#include "appserver/board/trip_feed.h"
 #include "common/clock.h"
 
 class EventLog;
@@ -36,7 +36,7 @@ class DepartureBoard {
   private:
     SystemClock clock_;
     const QByteArray page_;
-    board::TripFeed feed_;
+    board::BoardFeed feed_;
     board::DepartureTableWatch watch_;
     board::BoardHttpServer http_;
 };

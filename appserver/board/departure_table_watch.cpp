@@ -1,12 +1,12 @@
 #include "appserver/board/departure_table_watch.h"
 
+#include "appserver/board/board_feed.h"
 #include "appserver/board/checking_trips.h"
-#include "appserver/board/trip_feed.h"
 #include "appserver/event_log.h"
 
 namespace board {
 
-DepartureTableWatch::DepartureTableWatch(engine::Engine& engine, TripFeed& feed, EventLog& log)
+DepartureTableWatch::DepartureTableWatch(engine::Engine& engine, BoardFeed& feed, EventLog& log)
     : engine_(engine), feed_(feed), log_(log) {}
 
 DepartureTableWatch::~DepartureTableWatch() {

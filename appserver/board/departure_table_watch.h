@@ -12,7 +12,7 @@ class EventLog;
 
 namespace board {
 
-class TripFeed;
+class BoardFeed;
 
 // A thread with a database connection of its own that reads the trips being checked a few times a
 // second and publishes the list to the feed, which passes it on only when it changed. Reading the
@@ -23,7 +23,7 @@ class DepartureTableWatch {
     static constexpr std::chrono::milliseconds kInterval{400};
     static constexpr std::chrono::milliseconds kStatementTimeout{5000};
 
-    DepartureTableWatch(engine::Engine& engine, TripFeed& feed, EventLog& log);
+    DepartureTableWatch(engine::Engine& engine, BoardFeed& feed, EventLog& log);
     ~DepartureTableWatch();
     DepartureTableWatch(const DepartureTableWatch&) = delete;
     DepartureTableWatch& operator=(const DepartureTableWatch&) = delete;
@@ -39,7 +39,7 @@ class DepartureTableWatch {
     void dropConnection();
 
     engine::Engine& engine_;
-    TripFeed& feed_;
+    BoardFeed& feed_;
     EventLog& log_;
     std::thread thread_;
     std::mutex mutex_;

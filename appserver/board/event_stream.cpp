@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "appserver/board/trip_feed.h"
+#include "appserver/board/board_feed.h"
 #include "common/clock.h"
 
 namespace board {
@@ -14,7 +14,7 @@ const QByteArray kReconnectDelay = QByteArrayLiteral("retry: 3000\n\n");
 
 }  // namespace
 
-EventStream::EventStream(TripFeed& feed, const Clock& clock, std::chrono::milliseconds keepAlive)
+EventStream::EventStream(BoardFeed& feed, const Clock& clock, std::chrono::milliseconds keepAlive)
     : feed_(feed), clock_(clock), keepAlive_(keepAlive), pending_(kReconnectDelay + clockEvent()) {}
 
 qsizetype EventStream::read(char* buffer, qsizetype max) {

@@ -8,7 +8,7 @@ class Clock;
 
 namespace board {
 
-class TripFeed;
+class BoardFeed;
 
 // One viewer's text/event-stream. At once: the reconnection delay, the station's clock ("clock")
 // and the current list ("trips"); then each newer list, and the clock again whenever nothing
@@ -16,7 +16,7 @@ class TripFeed;
 // skips the lists it was not yet sent: it holds one event at most and gets the newest list next.
 class EventStream {
   public:
-    EventStream(TripFeed& feed, const Clock& clock, std::chrono::milliseconds keepAlive);
+    EventStream(BoardFeed& feed, const Clock& clock, std::chrono::milliseconds keepAlive);
 
     // Up to `max` bytes of the stream, at least one; when everything so far was sent, waits for the
     // next event first. -1 once the feed is closed.
@@ -26,7 +26,7 @@ class EventStream {
     void takeNextEvent();
     QByteArray clockEvent() const;
 
-    TripFeed& feed_;
+    BoardFeed& feed_;
     const Clock& clock_;
     const std::chrono::milliseconds keepAlive_;
     quint64 sentVersion_ = 0;

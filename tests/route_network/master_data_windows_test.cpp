@@ -14,7 +14,7 @@
 
 #include "route_network/master_record_forms.h"
 #include "route_network/network_modules.h"
-#include "route_network/trip_form.h"
+#include "route_network/scheduled_trip_form.h"
 #include "server_access/app_server.h"
 #include "server_access/client_dataset.h"
 #include "server_access/schema_names.h"
@@ -211,32 +211,32 @@ TEST_F(MasterDataWindows, ANewTripIsEnteredWithItsRouteAndBusAndGetsTheNeverSold
     EXPECT_TRUE(deskA->window->workspace().toolButton(ToolAction::Chart)->isEnabled());
     EXPECT_EQ(deskA->window->workspace().toolButton(ToolAction::Chart)->toolTip(), u"数据刷新");
 
-    withForm<TripForm>([&] { deskA->window->workspace().runToolAction(ToolAction::Add); },
-                       [&](TripForm& form) {
-                           QLineEdit* code = form.edit(QStringLiteral("车次"));
-                           EXPECT_FALSE(code->isReadOnly());
-                           // A letter first needs "00" last: the code becomes the refused one.
-                           type(form, QStringLiteral("车次"), QStringLiteral("A1B0"));
-                           emit code->editingFinished();
-                           EXPECT_EQ(
-                               prompter.informations.value(0),
-                               u"后两位必须为00\n设为无座票班次时，必须字母开头，后两位为00  如：A100，AB00");
-                           EXPECT_EQ(code->text(), u"0000");
-                           type(form, QStringLiteral("车次"), QStringLiteral("a100"));
-                           EXPECT_EQ(code->text(), u"A100");
-                           emit code->editingFinished();
-                           type(form, QStringLiteral("发车时间"), QStringLiteral("21:40"));
-                           auto* route = form.findChild<QComboBox*>(QStringLiteral("行车线路"));
-                           route->setCurrentIndex(route->findText(QStringLiteral("1002")));
-                           emit route->activated(route->currentIndex());
-                           EXPECT_EQ(form.edit(QStringLiteral("线路名称"))->text(), u"深圳班");
-                           EXPECT_EQ(form.helpPanel->text(), u"东莞\\深圳");
-                           auto* bus = form.findChild<QComboBox*>(QStringLiteral("进站客车"));
-                           bus->setCurrentIndex(bus->findText(QStringLiteral("12302")));
-                           emit bus->activated(bus->currentIndex());
-                           EXPECT_EQ(form.edit(QStringLiteral("司机"))->text(), u"刘海 赵明");
-                           form.saveButton->click();
-                       });
+    withForm<ScheduledTripForm>(
+        [&] { deskA->window->workspace().runToolAction(ToolAction::Add); },
+        [&](ScheduledTripForm& form) {
+            QLineEdit* code = form.edit(QStringLiteral("车次"));
+            EXPECT_FALSE(code->isReadOnly());
+            // A letter first needs "00" last: the code becomes the refused one.
+            type(form, QStringLiteral("车次"), QStringLiteral("A1B0"));
+            emit code->editingFinished();
+            EXPECT_EQ(prompter.informations.value(0),
+                      u"后两位必须为00\n设为无座票班次时，必须字母开头，后两位为00  如：A100，AB00");
+            EXPECT_EQ(code->text(), u"0000");
+            type(form, QStringLiteral("车次"), QStringLiteral("a100"));
+            EXPECT_EQ(code->text(), u"A100");
+            emit code->editingFinished();
+            type(form, QStringLiteral("发车时间"), QStringLiteral("21:40"));
+            auto* route = form.findChild<QComboBox*>(QStringLiteral("行车线路"));
+            route->setCurrentIndex(route->findText(QStringLiteral("1002")));
+            emit route->activated(route->currentIndex());
+            EXPECT_EQ(form.edit(QStringLiteral("线路名称"))->text(), u"深圳班");
+            EXPECT_EQ(form.helpPanel->text(), u"东莞\\深圳");
+            auto* bus = form.findChild<QComboBox*>(QStringLiteral("进站客车"));
+            bus->setCurrentIndex(bus->findText(QStringLiteral("12302")));
+            emit bus->activated(bus->currentIndex());
+            EXPECT_EQ(form.edit(QStringLiteral("司机"))->text(), u"刘海 赵明");
+            form.saveButton->click();
+        });
     const wire::DataSet stored = deskA->window->session().connection.server->open(
         provider::Query,
         QStringLiteral(
@@ -261,20 +261,20 @@ TEST_F(MasterDataWindows, ANewTripIsEnteredWithItsRouteAndBusAndGetsTheNeverSold
     // The same code again is refused and turns into the refused code; the trip is still new, so
     // another code can be typed, but not none.
     prompter.informations.clear();
-    withForm<TripForm>([&] { deskA->window->workspace().runToolAction(ToolAction::Add); },
-                       [&](TripForm& form) {
-                           type(form, QStringLiteral("车次"), QStringLiteral("A100"));
-                           type(form, QStringLiteral("发车时间"), QStringLiteral("22:00"));
-                           form.saveButton->click();
-                           QLineEdit* code = form.edit(QStringLiteral("车次"));
-                           EXPECT_EQ(code->text(), u"0000");
-                           EXPECT_FALSE(code->isReadOnly());
-                           type(form, QStringLiteral("车次"), QString());
-                           form.saveButton->click();
-                           EXPECT_TRUE(form.isVisible());
-                           type(form, QStringLiteral("车次"), QStringLiteral("A200"));
-                           form.saveButton->click();
-                       });
+    withForm<ScheduledTripForm>([&] { deskA->window->workspace().runToolAction(ToolAction::Add); },
+                                [&](ScheduledTripForm& form) {
+                                    type(form, QStringLiteral("车次"), QStringLiteral("A100"));
+                                    type(form, QStringLiteral("发车时间"), QStringLiteral("22:00"));
+                                    form.saveButton->click();
+                                    QLineEdit* code = form.edit(QStringLiteral("车次"));
+                                    EXPECT_EQ(code->text(), u"0000");
+                                    EXPECT_FALSE(code->isReadOnly());
+                                    type(form, QStringLiteral("车次"), QString());
+                                    form.saveButton->click();
+                                    EXPECT_TRUE(form.isVisible());
+                                    type(form, QStringLiteral("车次"), QStringLiteral("A200"));
+                                    form.saveButton->click();
+                                });
     EXPECT_EQ(prompter.informations,
               (QStringList{QStringLiteral("[A100]该车次编号已被使用，请改用其它编号！"),
                            QStringLiteral("车次编号必须为4位，或全为数字，或字母开头后两位为00！")}));

@@ -31,7 +31,7 @@
 #include "route_network/master_record_forms.h"
 #include "route_network/network_modules.h"
 #include "route_network/open_stop_rule_dialog.h"
-#include "route_network/trip_form.h"
+#include "route_network/scheduled_trip_form.h"
 #include "sale/refund_window.h"
 #include "sale/sale_desk.h"
 #include "sale/sale_desk_window.h"
@@ -251,9 +251,9 @@ void TakeAdministratorPictures(const ServerFixture& server, Camera& camera) {
 
     window.menuAction(menu::TicketMenu, menu::Timetable)->trigger();
     camera.window(window, QStringLiteral("timetable.png"));
-    const bool tripShown = WithDialog<TripForm>(
+    const bool tripShown = WithDialog<ScheduledTripForm>(
         [&] { workspace.runToolAction(ToolAction::Edit); },
-        [&](TripForm& trip) {
+        [&](ScheduledTripForm& trip) {
             camera.dialog(trip, QStringLiteral("trip_form.png"));
             // The rule dialog as someone fills in the days of the month it runs on, left with Esc.
             if (!WithDialog<OpenStopRuleDialog>([&] { trip.ruleButton->click(); },

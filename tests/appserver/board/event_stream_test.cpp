@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 
+#include "appserver/board/board_feed.h"
 #include "appserver/board/event_stream.h"
-#include "appserver/board/trip_feed.h"
 #include "common/clock.h"
 
 namespace {
@@ -37,7 +37,7 @@ QByteArray readEvents(board::EventStream& stream, int events, qsizetype pieceSiz
 
 class BoardEventStream : public ::testing::Test {
   protected:
-    board::TripFeed feed;
+    board::BoardFeed feed;
     FixedClock clock;
 };
 

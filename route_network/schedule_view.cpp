@@ -1,4 +1,4 @@
-#include "route_network/timetable_view.h"
+#include "route_network/schedule_view.h"
 
 #include <QLineEdit>
 #include <QTimer>
@@ -7,8 +7,8 @@
 #include "common/clock.h"
 #include "route_network/departure_table.h"
 #include "route_network/master_data_views.h"
-#include "route_network/timetable_card_swipe.h"
-#include "route_network/trip_form.h"
+#include "route_network/schedule_card_swipe.h"
+#include "route_network/scheduled_trip_form.h"
 #include "route_network/trip_save.h"
 #include "server_access/client_dataset.h"
 #include "shell/card_reporting.h"
@@ -17,17 +17,17 @@
 #include "shell/session.h"
 #include "shell/station_datasets.h"
 
-TimetableView::TimetableView(DeskContext& desk) : desk_(desk) {}
+ScheduleView::ScheduleView(DeskContext& desk) : desk_(desk) {}
 
-TimetableView::~TimetableView() {
+ScheduleView::~ScheduleView() {
     desk_.cardReporting().setTimetableHandler({});
 }
 
-ClientDataSet& TimetableView::dataSet() {
+ClientDataSet& ScheduleView::dataSet() {
     return desk_.datasets().timetable;
 }
 
-void TimetableView::open() {
+void ScheduleView::open() {
     AppServer& server = desk_.server();
     for (ClientDataSet* rows : {&desk_.datasets().timetable, &desk_.datasets().buses, &desk_.datasets().bays,
                                 &desk_.datasets().routes}) {
@@ -39,19 +39,19 @@ void TimetableView::open() {
     cards.start();
 }
 
-QString TimetableView::hint(ToolAction action) const {
+QString ScheduleView::hint(ToolAction action) const {
     return action == ToolAction::Chart ? QStringLiteral("数据刷新") : QString();
 }
 
-QString TimetableView::information() const {
+QString ScheduleView::information() const {
     return desk_.cardReporting().statusText();
 }
 
-QString TimetableView::refreshNotice() const {
+QString ScheduleView::refreshNotice() const {
     return kTimetableRefreshNotice;
 }
 
-bool TimetableView::run(ToolAction action) {
+bool ScheduleView::run(ToolAction action) {
     switch (action) {
         case ToolAction::Add:
         case ToolAction::Edit:
@@ -67,9 +67,9 @@ bool TimetableView::run(ToolAction action) {
     }
 }
 
-void TimetableView::showTripForm(bool append, const QString& cardToTake) {
+void ScheduleView::showTripForm(bool append, const QString& cardToTake) {
     RunRecordEditForm(desk_, desk_.datasets().timetable, append, [&] {
-        auto form = std::make_unique<TripForm>(desk_, desk_.dialogParent());
+        auto form = std::make_unique<ScheduledTripForm>(desk_, desk_.dialogParent());
         form_ = form.get();
         if (!cardToTake.isEmpty())
             form->takeCardNumber(cardToTake);
@@ -77,28 +77,28 @@ void TimetableView::showTripForm(bool append, const QString& cardToTake) {
     });
 }
 
-void TimetableView::refreshDepartures() {
+void ScheduleView::refreshDepartures() {
     const int added = RefreshDepartureTable(desk_.server());
     desk_.prompter().information(TimetableDeparturesRefreshedMessage(added));
 }
 
-void TimetableView::cardSwiped(const QString& card, bool paused) {
+void ScheduleView::cardSwiped(const QString& card, bool paused) {
     const SystemClock clock;
-    TimetableCardSwipe swipe(desk_.server(), clock, desk_.prompter(), desk_.datasets().timetable, *this,
-                             {[this](const QString& words) { desk_.cardReporting().speak(words); },
-                              [this](int kind, const QString& text) { desk_.notify(kind, text); }});
+    ScheduleCardSwipe swipe(desk_.server(), clock, desk_.prompter(), desk_.datasets().timetable, *this,
+                            {[this](const QString& words) { desk_.cardReporting().speak(words); },
+                             [this](int kind, const QString& text) { desk_.notify(kind, text); }});
     swipe.handle(card, paused);
 }
 
-bool TimetableView::isShown() const {
+bool ScheduleView::isShown() const {
     return form_ != nullptr && form_->isVisible();
 }
 
-QString TimetableView::shownCardNumber() const {
+QString ScheduleView::shownCardNumber() const {
     return isShown() ? form_->edit(QStringLiteral("IC卡号"))->text() : QString();
 }
 
-bool TimetableView::goToTrip(const QString& code) {
+bool ScheduleView::goToTrip(const QString& code) {
     if (isShown())
         return form_->goToTrip(code);
     return desk_.datasets().timetable.findRecord(QStringLiteral("车次"), true, code);
@@ -106,7 +106,7 @@ bool TimetableView::goToTrip(const QString& code) {
 
 // The form is modal: opened at once it would hold the swipe, and every later swipe with it, until
 // it closes. It opens when the event loop next runs.
-void TimetableView::showCurrentTrip(const QString& cardToTake) {
+void ScheduleView::showCurrentTrip(const QString& cardToTake) {
     if (isShown()) {
         if (!cardToTake.isEmpty())
             form_->takeCardNumber(cardToTake);
@@ -126,7 +126,7 @@ void TimetableView::showCurrentTrip(const QString& cardToTake) {
     });
 }
 
-void TimetableView::setEnabled(bool enabled) {
+void ScheduleView::setEnabled(bool enabled) {
     if (isShown())
         form_->setEnabled(enabled);
 }

@@ -9,10 +9,10 @@ class DeskContext;
 // The trip form "设定班次、分配行车线路、发车时间等  即报班和调度": one trip of the timetable with its
 // route, departure, bay, gate, buses, today's state and the open/stop rule for the days ahead.
 // Choosing the bus of the day is the trip's report for duty. The code is typed only for a new trip.
-class TripForm final : public RecordEditForm {
+class ScheduledTripForm final : public RecordEditForm {
     Q_OBJECT
   public:
-    explicit TripForm(DeskContext& desk, QWidget* parent = nullptr);
+    explicit ScheduledTripForm(DeskContext& desk, QWidget* parent = nullptr);
 
     QComboBox* sortChoice = nullptr;
     QPushButton* ruleButton = nullptr;

@@ -1,8 +1,8 @@
-#include "appserver/board/trip_feed.h"
+#include "appserver/board/board_feed.h"
 
 namespace board {
 
-bool TripFeed::publish(const QByteArray& json) {
+bool BoardFeed::publish(const QByteArray& json) {
     {
         const std::lock_guard lock(mutex_);
         if (latest_.version != 0 && latest_.json == json)
@@ -13,12 +13,12 @@ bool TripFeed::publish(const QByteArray& json) {
     return true;
 }
 
-TripFeed::Snapshot TripFeed::latest() const {
+BoardFeed::Snapshot BoardFeed::latest() const {
     const std::lock_guard lock(mutex_);
     return latest_;
 }
 
-std::optional<TripFeed::Snapshot> TripFeed::waitNewer(quint64 seenVersion, std::chrono::milliseconds wait) {
+std::optional<BoardFeed::Snapshot> BoardFeed::waitNewer(quint64 seenVersion, std::chrono::milliseconds wait) {
     std::unique_lock lock(mutex_);
     changed_.wait_for(lock, wait, [&] { return closed_ || latest_.version > seenVersion; });
     if (closed_ || latest_.version <= seenVersion)
@@ -26,7 +26,7 @@ std::optional<TripFeed::Snapshot> TripFeed::waitNewer(quint64 seenVersion, std::
     return latest_;
 }
 
-void TripFeed::close() {
+void BoardFeed::close() {
     {
         const std::lock_guard lock(mutex_);
         closed_ = true;
@@ -34,7 +34,7 @@ void TripFeed::close() {
     changed_.notify_all();
 }
 
-bool TripFeed::isClosed() const {
+bool BoardFeed::isClosed() const {
     const std::lock_guard lock(mutex_);
     return closed_;
 }

@@ -4,9 +4,9 @@
 
 // The timetable's trip edit window as a card swipe sees it. None of these calls throws: a server
 // error on the way is told to the person by the window.
-class TripEditWindow {
+class ScheduledTripEditor {
   public:
-    virtual ~TripEditWindow() = default;
+    virtual ~ScheduledTripEditor() = default;
 
     virtual bool isShown() const = 0;
     // The card number the shown window has in its row.

@@ -3,21 +3,21 @@
 #include <QObject>
 #include <QPointer>
 
-#include "route_network/trip_edit_window.h"
+#include "route_network/scheduled_trip_editor.h"
 #include "shell/grid_module.h"
 
 class DeskContext;
-class TripForm;
+class ScheduledTripForm;
 
 // "班次管理及报班": the timetable in the main window's grid. New and Modify open the trip form; the
 // chart button, hinted "数据刷新", rebuilds today's departure table from the timetable. The routes,
 // buses and bays are opened with it for the trip form's lists. While it is open the card service
-// runs and card swipes report trips (TimetableCardSwipe); the information strip tells the state of
+// runs and card swipes report trips (ScheduleCardSwipe); the information strip tells the state of
 // card reporting.
-class TimetableView final : public GridModule, public TripEditWindow {
+class ScheduleView final : public GridModule, public ScheduledTripEditor {
   public:
-    explicit TimetableView(DeskContext& desk);
-    ~TimetableView() override;
+    explicit ScheduleView(DeskContext& desk);
+    ~ScheduleView() override;
 
     QString title() const override { return QStringLiteral("班次管理及报班"); }
     ToolbarMode toolbarMode() const override { return ToolbarMode::Full; }
@@ -28,7 +28,7 @@ class TimetableView final : public GridModule, public TripEditWindow {
     bool run(ToolAction action) override;
     QString refreshNotice() const override;
 
-    // TripEditWindow
+    // ScheduledTripEditor
     bool isShown() const override;
     QString shownCardNumber() const override;
     bool goToTrip(const QString& code) override;
@@ -41,7 +41,7 @@ class TimetableView final : public GridModule, public TripEditWindow {
     void cardSwiped(const QString& card, bool paused);
 
     DeskContext& desk_;
-    QPointer<TripForm> form_;
+    QPointer<ScheduledTripForm> form_;
     // A trip form that a swipe asked for opens once the swipe is handled; going with the view, this
     // drops a form not yet opened.
     QObject pendingForm_;

@@ -12,7 +12,7 @@
 
 #include "common/sql.h"
 #include "route_network/network_modules.h"
-#include "route_network/trip_form.h"
+#include "route_network/scheduled_trip_form.h"
 #include "server_access/registered_cards.h"
 #include "shell/card_reporting.h"
 #include "shell/grid_workspace.h"
@@ -33,7 +33,7 @@ const QString kNewCard = QStringLiteral("87654321");
 
 // The administrator's desk of the demo station with both cards registered; 12345678 is the card of
 // the first trip, which leaves at 23:59 (so a swipe always reports today) and runs today.
-class TimetableCardReporting : public ::testing::Test {
+class ScheduleCardReportingTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(fixture.started()) << fixture.failure().toStdString();
@@ -66,13 +66,15 @@ class TimetableCardReporting : public ::testing::Test {
                           QStringLiteral("select 状态 from 站台客车 where 车次=") + sqlText(cardTrip))
             .value(0);
     }
-    static TripForm* shownTripForm() { return qobject_cast<TripForm*>(QApplication::activeModalWidget()); }
+    static ScheduledTripForm* shownTripForm() {
+        return qobject_cast<ScheduledTripForm*>(QApplication::activeModalWidget());
+    }
 
     // The trip form is modal: `act` runs inside its event loop, once, when it first shows.
-    void whenTripFormShows(std::function<void(TripForm&)> act) {
+    void whenTripFormShows(std::function<void(ScheduledTripForm&)> act) {
         formWatch.setInterval(20);
         QObject::connect(&formWatch, &QTimer::timeout, [this, act = std::move(act)] {
-            TripForm* form = shownTripForm();
+            ScheduledTripForm* form = shownTripForm();
             if (form == nullptr || formSeen)
                 return;
             formSeen = true;
@@ -91,7 +93,7 @@ class TimetableCardReporting : public ::testing::Test {
     bool formSeen = false;
 };
 
-TEST_F(TimetableCardReporting, TheTimetableStartsTheServiceAndF5PausesIt) {
+TEST_F(ScheduleCardReportingTest, TheTimetableStartsTheServiceAndF5PausesIt) {
     openTimetable();
     const QString on = strip();
     EXPECT_TRUE(on.startsWith(CardReporting::kLoadedText) && on.contains(QStringLiteral("当前：开启")))
@@ -107,7 +109,7 @@ TEST_F(TimetableCardReporting, TheTimetableStartsTheServiceAndF5PausesIt) {
     EXPECT_FALSE(program.service);
 }
 
-TEST_F(TimetableCardReporting, ASwipeReportsTheTripAndTheGridShowsIt) {
+TEST_F(ScheduleCardReportingTest, ASwipeReportsTheTripAndTheGridShowsIt) {
     openTimetable();
     swipe(kCard);
     ASSERT_TRUE(WaitUntil([this] { return storedState() == u"停"; }));
@@ -127,11 +129,11 @@ TEST_F(TimetableCardReporting, ASwipeReportsTheTripAndTheGridShowsIt) {
 
 // Paused, a swipe opens the trip form on the card's trip; resumed, a swipe while the form is up
 // reports the trip and the form shows the new state.
-TEST_F(TimetableCardReporting, APausedSwipeOpensTheTripAndTheNextReportsItUnderTheForm) {
+TEST_F(ScheduleCardReportingTest, APausedSwipeOpensTheTripAndTheNextReportsItUnderTheForm) {
     openTimetable();
     desk->window->cardReporting().togglePause();
     bool reported = false;
-    whenTripFormShows([&](TripForm& form) {
+    whenTripFormShows([&](ScheduledTripForm& form) {
         EXPECT_EQ(form.edit(QStringLiteral("车次"))->text(), cardTrip);
         desk->window->cardReporting().togglePause();
         swipe(kCard);
@@ -148,10 +150,10 @@ TEST_F(TimetableCardReporting, APausedSwipeOpensTheTripAndTheNextReportsItUnderT
 }
 
 // A card no trip has yet is offered to the grid's trip; the form opens with it and stores it.
-TEST_F(TimetableCardReporting, ANewCardIsGivenToTheCurrentTrip) {
+TEST_F(ScheduleCardReportingTest, ANewCardIsGivenToTheCurrentTrip) {
     openTimetable();
     const QString currentTrip = desk->window->datasets().timetable.text(QStringLiteral("车次"));
-    whenTripFormShows([&](TripForm& form) {
+    whenTripFormShows([&](ScheduledTripForm& form) {
         EXPECT_EQ(form.edit(QStringLiteral("IC卡号"))->text(), kNewCard);
         form.saveButton->click();
         if (form.isVisible())

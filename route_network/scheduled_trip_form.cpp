@@ -1,4 +1,4 @@
-#include "route_network/trip_form.h"
+#include "route_network/scheduled_trip_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,7 +69,7 @@ const QStringList& sortFields() {
 
 }  // namespace
 
-TripForm::TripForm(DeskContext& desk, QWidget* parent)
+ScheduledTripForm::ScheduledTripForm(DeskContext& desk, QWidget* parent)
     : RecordEditForm(QStringLiteral("设定班次、分配行车线路、发车时间等  即报班和调度"),
                      desk.datasets().timetable, desk.recordEditState(), desk.session().module.addMode,
                      desk.prompter(), parent),
@@ -79,7 +79,7 @@ TripForm::TripForm(DeskContext& desk, QWidget* parent)
         QStringLiteral("车次"), QStringLiteral("车次"),
         QStringLiteral("全为数字如1001,1002等表示有座班次;字母开头后两位为00为无座班次,如A100,AB00等。"));
     code->setValidator(new TripCodeValidator(code));
-    connect(code, &QLineEdit::editingFinished, this, &TripForm::codeLeft);
+    connect(code, &QLineEdit::editingFinished, this, &ScheduledTripForm::codeLeft);
     QLineEdit* time =
         addEdit(QStringLiteral("发车时间"), QStringLiteral("发车时间"),
                 QStringLiteral("发车时间，指本班次从本车站开出的时间，如“13:05”“08:02”，共5位,请注意格式。"),
@@ -89,7 +89,7 @@ TripForm::TripForm(DeskContext& desk, QWidget* parent)
     QComboBox* route = addChoice(QStringLiteral("行车线路"), QStringLiteral("行车线路"),
                                  QStringLiteral("行车线路，指安排本车次的行驶路线，请从下拉框选择。"),
                                  keysOf(desk.datasets().routes, QStringLiteral("线路编号")));
-    connect(route, &QComboBox::activated, this, &TripForm::routeChosen);
+    connect(route, &QComboBox::activated, this, &ScheduledTripForm::routeChosen);
     addEdit(QStringLiteral("线路名称"), QStringLiteral("线路名称"), QString(), EditKind::ReadOnly);
     addChoice(QStringLiteral("车次类型"), QStringLiteral("类型"),
               QStringLiteral("车次类型,指本车次的类型,如“普通”或“直达”,请从下拉框选择。"),
@@ -101,7 +101,7 @@ TripForm::TripForm(DeskContext& desk, QWidget* parent)
         QStringLiteral("今日客车"), QStringLiteral("进站客车"),
         QStringLiteral("今日客车，指当天承运本班(车)次的客车编号，请从下拉框选择。它也就是报班功能。"),
         keysOf(desk.datasets().buses, QStringLiteral("客车编号")));
-    connect(busOfTheDay, &QComboBox::activated, this, &TripForm::busOfTheDayChosen);
+    connect(busOfTheDay, &QComboBox::activated, this, &ScheduledTripForm::busOfTheDayChosen);
     addChoice(
         QStringLiteral("预约客车"), QStringLiteral("默认客车"),
         QStringLiteral("指在没有报班的情况下,售票时可以售出座位数的客车方案，如果不固定一般用虚拟客车。"),
@@ -172,7 +172,7 @@ TripForm::TripForm(DeskContext& desk, QWidget* parent)
     connect(cancelCardButton, &QPushButton::clicked, this, [this] { guarded([this] { cancelCard(); }); });
     connect(sortChoice, &QComboBox::activated, this,
             [this](int choice) { guarded([this, choice] { sortBy(choice); }); });
-    connect(filterButton, &QPushButton::clicked, this, &TripForm::filterTrips);
+    connect(filterButton, &QPushButton::clicked, this, &ScheduledTripForm::filterTrips);
     connect(summaryButton, &QPushButton::clicked, this, [this] { guarded([this] { showSaleSummary(); }); });
     setSave([this] { return saveTrip(); });
     setRowShown([this] { showRowExtras(); });
@@ -181,7 +181,7 @@ TripForm::TripForm(DeskContext& desk, QWidget* parent)
 }
 
 // Only a new trip has its code typed; the card can be paused or taken away only when there is one.
-void TripForm::showRowExtras() {
+void ScheduledTripForm::showRowExtras() {
     edit(QStringLiteral("车次"))->setReadOnly(!editSession().state().appendPending);
     const bool hasCard = !editSession().rows().text(QStringLiteral("IC卡号")).isEmpty();
     cancelCardButton->setEnabled(hasCard);
@@ -189,7 +189,7 @@ void TripForm::showRowExtras() {
     ruleLabel->setText(editSession().rows().text(QStringLiteral("开停条件")));
 }
 
-bool TripForm::saveTrip() {
+bool ScheduledTripForm::saveTrip() {
     const TripRecord trip = TripRecordFromRow(editSession().rows().current());
     const bool isNew = editSession().state().appendPending;
     const TripSaveResult result = SaveTrip(desk_.server(), trip, isNew);
@@ -213,7 +213,7 @@ bool TripForm::saveTrip() {
     return true;
 }
 
-void TripForm::codeLeft() {
+void ScheduledTripForm::codeLeft() {
     QLineEdit* code = edit(QStringLiteral("车次"));
     if (code->isReadOnly())
         return;
@@ -225,7 +225,7 @@ void TripForm::codeLeft() {
     loadRow();
 }
 
-void TripForm::routeChosen() {
+void ScheduledTripForm::routeChosen() {
     ClientDataSet& routes = desk_.datasets().routes;
     const QString routeCode = editSession().rows().text(QStringLiteral("行车线路"));
     if (!routes.findRecord(QStringLiteral("线路编号"), true, routeCode))
@@ -235,7 +235,7 @@ void TripForm::routeChosen() {
     helpPanel->setText(routes.text(QStringLiteral("沿途停靠站")));
 }
 
-void TripForm::busOfTheDayChosen() {
+void ScheduledTripForm::busOfTheDayChosen() {
     ClientDataSet& buses = desk_.datasets().buses;
     if (!buses.findRecord(QStringLiteral("客车编号"), true,
                           editSession().rows().text(QStringLiteral("进站客车"))))
@@ -244,7 +244,7 @@ void TripForm::busOfTheDayChosen() {
     loadRow();
 }
 
-void TripForm::editRule() {
+void ScheduledTripForm::editRule() {
     if (editSession().rows().isEmpty() && !editSession().state().appendPending)
         return;
     OpenStopRuleDialog dialog(editSession().rows().text(QStringLiteral("开停条件")), desk_.prompter(), this);
@@ -252,7 +252,7 @@ void TripForm::editRule() {
         editSession().setField(QStringLiteral("开停条件"), dialog.ruleText());
 }
 
-void TripForm::cancelCard() {
+void ScheduledTripForm::cancelCard() {
     const QString tripCode = editSession().rows().text(QStringLiteral("车次"));
     if (editSession().rows().text(QStringLiteral("IC卡号")).isEmpty() ||
         !desk_.prompter().question(kCancelTripCardQuestion)) {
@@ -265,31 +265,31 @@ void TripForm::cancelCard() {
     desk_.cardReporting().speak(QStringLiteral("此卡已取消！"));
 }
 
-bool TripForm::goToTrip(const QString& code) {
+bool ScheduledTripForm::goToTrip(const QString& code) {
     bool moved = false;
     guarded([&] { moved = editSession().moveToKey(code); });
     return moved;
 }
 
-void TripForm::takeCardNumber(const QString& card) {
+void ScheduledTripForm::takeCardNumber(const QString& card) {
     editSession().setField(QStringLiteral("IC卡号"), card);
     loadRow();
 }
 
-void TripForm::sortBy(int choice) {
+void ScheduledTripForm::sortBy(int choice) {
     editSession().first();
     editSession().rows().sortBy(sortFields().value(choice));
     editSession().first();
 }
 
-void TripForm::filterTrips() {
+void ScheduledTripForm::filterTrips() {
     FilterDialog(editSession().rows(), this).exec();
     desk_.showRecordCount(editSession().rows().recordCount());
     loadRow();
 }
 
 // 详细情况: how far today's sale and boarding of the trip have come, and its tickets from today on.
-void TripForm::showSaleSummary() {
+void ScheduledTripForm::showSaleSummary() {
     AppServer& server = desk_.server();
     const QString tripCode = editSession().rows().text(QStringLiteral("车次"));
     const QDate today = QDate::currentDate();
@@ -312,7 +312,7 @@ void TripForm::showSaleSummary() {
     details.exec();
 }
 
-void TripForm::keyPressEvent(QKeyEvent* event) {
+void ScheduledTripForm::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F11) {
         desk_.lockScreen();
         return;

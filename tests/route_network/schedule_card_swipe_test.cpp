@@ -1,10 +1,10 @@
-#include "route_network/timetable_card_swipe.h"
+#include "route_network/schedule_card_swipe.h"
 
 #include <gtest/gtest.h>
 
 #include "common/clock.h"
 #include "common/sql.h"
-#include "route_network/trip_edit_window.h"
+#include "route_network/scheduled_trip_editor.h"
 #include "server_access/client_dataset.h"
 #include "server_access/schema_names.h"
 #include "tests/route_network/stored_rows.h"
@@ -23,7 +23,7 @@ class FixedClock final : public Clock {
 };
 
 // The trip edit window as the timetable's grid would have it, without the window.
-class RecordingTripWindow final : public TripEditWindow {
+class RecordingTripWindow final : public ScheduledTripEditor {
   public:
     explicit RecordingTripWindow(ClientDataSet& rows) : rows_(rows) {}
 
@@ -44,7 +44,7 @@ class RecordingTripWindow final : public TripEditWindow {
 
 // The demo station's timetable with the card 12345678 on one trip departing 08:30, while the grid
 // stands on another trip. Swipes are made on 14 March, so tomorrow is the 15th.
-class TimetableCardSwipeTest : public ::testing::Test {
+class ScheduleCardSwipeTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(fixture.started()) << fixture.failure().toStdString();
@@ -72,9 +72,9 @@ class TimetableCardSwipeTest : public ::testing::Test {
     // Swiped at the desk of the administrator, unless another desk is named.
     void swipe(const QString& card, bool paused = false, LoggedInDesk* at = nullptr) {
         LoggedInDesk& by = at != nullptr ? *at : *desk;
-        TimetableCardSwipe(by.server, clock, by.prompter, timetable, window,
-                           {[this](const QString& words) { spoken << words; },
-                            [this](int, const QString& text) { notices << text; }})
+        ScheduleCardSwipe(by.server, clock, by.prompter, timetable, window,
+                          {[this](const QString& words) { spoken << words; },
+                           [this](int, const QString& text) { notices << text; }})
             .handle(card, paused);
     }
 
@@ -129,7 +129,7 @@ struct ReportCase {
     QList<SwipeStep> steps;
 };
 
-TEST_F(TimetableCardSwipeTest, ASwipeReportsTheTripForTodayOrOnceItHasLeftForTomorrow) {
+TEST_F(ScheduleCardSwipeTest, ASwipeReportsTheTripForTodayOrOnceItHasLeftForTomorrow) {
     const ReportCase cases[] = {
         {"09:00, the 08:30 has left",
          QTime(9, 0),
@@ -176,7 +176,7 @@ TEST_F(TimetableCardSwipeTest, ASwipeReportsTheTripForTodayOrOnceItHasLeftForTom
     }
 }
 
-TEST_F(TimetableCardSwipeTest, WhilePausedASwipeOnlyFindsTheCardsTrip) {
+TEST_F(ScheduleCardSwipeTest, WhilePausedASwipeOnlyFindsTheCardsTrip) {
     giveCard(QStringLiteral("开"), QStringLiteral("E"));
     swipe(kCard, true);
     EXPECT_EQ(timetable.text(kTripCode), cardTrip);
@@ -186,7 +186,7 @@ TEST_F(TimetableCardSwipeTest, WhilePausedASwipeOnlyFindsTheCardsTrip) {
     EXPECT_TRUE(spoken.isEmpty());
 }
 
-TEST_F(TimetableCardSwipeTest, AStoppedCardIsToldSoAndChangesNothing) {
+TEST_F(ScheduleCardSwipeTest, AStoppedCardIsToldSoAndChangesNothing) {
     giveCard(QStringLiteral("开"), QStringLiteral("E"), true);
     swipe(kCard);
     EXPECT_EQ(spoken, QStringList{kStoppedCardWords});
@@ -199,7 +199,7 @@ TEST_F(TimetableCardSwipeTest, AStoppedCardIsToldSoAndChangesNothing) {
 
 // A card no trip carries is offered to the grid's trip; the trip edit window opens whatever the
 // answer, taking the card unless it already shows one.
-TEST_F(TimetableCardSwipeTest, ANewCardIsOfferedToTheCurrentTrip) {
+TEST_F(ScheduleCardSwipeTest, ANewCardIsOfferedToTheCurrentTrip) {
     struct OfferCase {
         const char* name;
         bool yes;
@@ -237,7 +237,7 @@ TEST_F(TimetableCardSwipeTest, ANewCardIsOfferedToTheCurrentTrip) {
 // The update and its log row go together: a dispatcher who keeps the routes may change trips but
 // not write the card log, so the report is refused as a whole. The person is told, the trip stays
 // as it was, and the grid and the window are back as they were.
-TEST_F(TimetableCardSwipeTest, AReportTheServerRefusesIsToldAndChangesNothing) {
+TEST_F(ScheduleCardSwipeTest, AReportTheServerRefusesIsToldAndChangesNothing) {
     giveCard(QStringLiteral("开"), QStringLiteral("E"));
     desk->server.execute(QStringLiteral(
         "insert into 操作员 (操作员代号,操作员姓名,操作员职务) values('1009','赵新','售票员')"));

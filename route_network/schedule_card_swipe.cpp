@@ -1,9 +1,9 @@
-#include "route_network/timetable_card_swipe.h"
+#include "route_network/schedule_card_swipe.h"
 
 #include "common/clock.h"
 #include "route_network/card_report.h"
+#include "route_network/scheduled_trip_editor.h"
 #include "route_network/spoken_time.h"
-#include "route_network/trip_edit_window.h"
 #include "server_access/app_server.h"
 #include "server_access/client_dataset.h"
 #include "server_access/record_view.h"
@@ -19,8 +19,8 @@ const QString kNotCompleted = QStringLiteral("刷卡报班没有完成：");
 
 }  // namespace
 
-TimetableCardSwipe::TimetableCardSwipe(AppServer& server, const Clock& clock, Prompter& prompter,
-                                       ClientDataSet& timetable, TripEditWindow& window, Outlets outlets)
+ScheduleCardSwipe::ScheduleCardSwipe(AppServer& server, const Clock& clock, Prompter& prompter,
+                                     ClientDataSet& timetable, ScheduledTripEditor& window, Outlets outlets)
     : server_(server),
       clock_(clock),
       prompter_(prompter),
@@ -28,7 +28,7 @@ TimetableCardSwipe::TimetableCardSwipe(AppServer& server, const Clock& clock, Pr
       window_(window),
       outlets_(std::move(outlets)) {}
 
-void TimetableCardSwipe::handle(const QString& card, bool paused) {
+void ScheduleCardSwipe::handle(const QString& card, bool paused) {
     if (card.isEmpty() || timetable_.isEmpty())
         return;
     try {
@@ -52,7 +52,7 @@ void TimetableCardSwipe::handle(const QString& card, bool paused) {
     }
 }
 
-void TimetableCardSwipe::offerNewCard(const QString& card) {
+void ScheduleCardSwipe::offerNewCard(const QString& card) {
     outlets_.speak(kNewCardWords);
     const QString question = QStringLiteral("发现新IC卡号:") + card + QStringLiteral("\n\n准备设给-> ") +
                              timetable_.text(QStringLiteral("发车时间")) + QStringLiteral("   ") +
@@ -73,7 +73,7 @@ void TimetableCardSwipe::offerNewCard(const QString& card) {
 
 // A trip another desk added since the rows were read, or one the grid's filter hides, is not there
 // to move to.
-bool TimetableCardSwipe::goToTrip(const QString& code) {
+bool ScheduleCardSwipe::goToTrip(const QString& code) {
     bool listed = false;
     for (int position = 0; position < timetable_.recordCount() && !listed; ++position)
         listed = timetable_.rowAt(position).text(kTripCode).compare(code, Qt::CaseInsensitive) == 0;
@@ -85,7 +85,7 @@ bool TimetableCardSwipe::goToTrip(const QString& code) {
     return window_.goToTrip(code);
 }
 
-void TimetableCardSwipe::report(const QString& card, const QString& code, const QString& departure) {
+void ScheduleCardSwipe::report(const QString& card, const QString& code, const QString& departure) {
     const bool shown = window_.isShown();
     if (shown)
         window_.setEnabled(false);
@@ -110,7 +110,7 @@ void TimetableCardSwipe::report(const QString& card, const QString& code, const 
 
 // The update and its log row go as one group, so a report is either stored and logged or neither;
 // the local row changes only once the server took it.
-void TimetableCardSwipe::storeReport(const QString& card, const CardReportTrip& trip) {
+void ScheduleCardSwipe::storeReport(const QString& card, const CardReportTrip& trip) {
     const QDateTime now = clock_.now();
     const CardReport report = DecideCardReport(trip, now);
     server_.executeGroup({report.update, CardReportLogStatement(card, trip, report, now)});

@@ -8,11 +8,11 @@ class QTableWidget;
 
 // "车次选择": today's running trips, the cursor on the first of the current hour. Enter takes the
 // row's trip, Esc takes none, "+" and "-" move.
-class TripChooserDialog : public QDialog {
+class RunningTripChooser : public QDialog {
     Q_OBJECT
   public:
     // `trips` has the columns 车次, 线路名称, 类型, 发车时间, 检票口, ordered by departure.
-    TripChooserDialog(const wire::DataSet& trips, const QString& currentHour, QWidget* parent = nullptr);
+    RunningTripChooser(const wire::DataSet& trips, const QString& currentHour, QWidget* parent = nullptr);
 
     QString chosenTrip() const { return chosen_; }
 

@@ -12,7 +12,7 @@ namespace board {
 // The latest list of trips being checked (as JSON), handed from the thread that reads it to the
 // threads that send it to viewers. Each new list gets the next version; one equal to the list before
 // it is no news and is dropped.
-class TripFeed {
+class BoardFeed {
   public:
     struct Snapshot {
         quint64 version = 0;  // 0: no list read yet

@@ -7,22 +7,22 @@ class AppServer;
 class Clock;
 class ClientDataSet;
 class Prompter;
-class TripEditWindow;
+class ScheduledTripEditor;
 struct CardReportTrip;
 
 // What the swipe of a registered card does while the timetable is open. A card no trip carries is
 // offered to the current trip. While reporting is paused the swipe only finds the card's trip. A
 // trip whose card is stopped (停刷) is not reported; any other is reported open or stopped (see
 // DecideCardReport), the report logged in IC卡报班记录, announced by a notice and read aloud.
-class TimetableCardSwipe {
+class ScheduleCardSwipe {
   public:
     struct Outlets {
         std::function<void(const QString& words)> speak;
         std::function<void(int kind, const QString& text)> notify;
     };
 
-    TimetableCardSwipe(AppServer& server, const Clock& clock, Prompter& prompter, ClientDataSet& timetable,
-                       TripEditWindow& window, Outlets outlets);
+    ScheduleCardSwipe(AppServer& server, const Clock& clock, Prompter& prompter, ClientDataSet& timetable,
+                      ScheduledTripEditor& window, Outlets outlets);
 
     // A server error is told to the person; the swipe then changes nothing.
     void handle(const QString& card, bool paused);
@@ -37,7 +37,7 @@ class TimetableCardSwipe {
     const Clock& clock_;
     Prompter& prompter_;
     ClientDataSet& timetable_;
-    TripEditWindow& window_;
+    ScheduledTripEditor& window_;
     Outlets outlets_;
 };
 

@@ -1,4 +1,4 @@
-#include "gate/trip_chooser_dialog.h"
+#include "gate/running_trip_chooser.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -21,7 +21,8 @@ QString runningTripsStatement() {
         "select 车次,线路名称,类型,发车时间,检票口 from 站台客车 where 状态='开' order by 发车时间");
 }
 
-TripChooserDialog::TripChooserDialog(const wire::DataSet& trips, const QString& currentHour, QWidget* parent)
+RunningTripChooser::RunningTripChooser(const wire::DataSet& trips, const QString& currentHour,
+                                       QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("tripChooserDialog"));
     setWindowTitle(QStringLiteral("车次选择"));
@@ -53,7 +54,7 @@ TripChooserDialog::TripChooserDialog(const wire::DataSet& trips, const QString& 
     resize(460, 400);
 }
 
-bool TripChooserDialog::eventFilter(QObject* watched, QEvent* event) {
+bool RunningTripChooser::eventFilter(QObject* watched, QEvent* event) {
     if (watched != tripGrid || event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
