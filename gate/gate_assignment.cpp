@@ -6,6 +6,7 @@
 #include "common/sql.h"
 #include "common/ticket_number.h"
 #include "gate/gate_filter.h"
+#include "gate/trip_ticket_counts.h"
 #include "route_network/departure_table.h"
 #include "server_access/app_server.h"
 #include "server_access/record_view.h"
@@ -192,27 +193,13 @@ std::optional<QString> GateAssignment::checkingState(const QString& code) {
 
 // Sold: the day's tickets not yet departed; checked: those checked, which for a trip sold without
 // seat numbers are the tickets marked checked.
-GateAssignment::TicketCounts GateAssignment::ticketCounts(const QString& code) {
-    const QString ofTheTrip = QStringLiteral(" and 标志<>") + sqlText(QStringLiteral("退票")) +
-                              QStringLiteral(" and 乘车日期=") + sqlText(todayText()) +
-                              QStringLiteral(" and 车次=") + sqlText(code);
-    TicketCounts counts;
-    counts.sold = sum(QStringLiteral("select sum(数量) from 已售车票 where 开出<>") +
-                      sqlText(QStringLiteral("是")) + QStringLiteral(" and 票价>0") + ofTheTrip);
-    counts.checked = sum(IsNoSeatTrip(code)
-                             ? QStringLiteral("select sum(数量) from 已售车票 where 开出=") +
-                                   sqlText(QStringLiteral("已检")) + ofTheTrip
-                             : QStringLiteral("select sum(数量) from 已售车票 where 票价>0 and 检票时间<>") +
-                                   sqlText(QStringLiteral("未检")) + ofTheTrip);
-    return counts;
-}
-
 void GateAssignment::startChecking(const QString& code, const CheckingBus& bus) {
-    const TicketCounts counts = ticketCounts(code);
+    const QString today = todayText();
     server_.execute(QStringLiteral("update 发车表 set 检票=") + sqlText(kInChecking) +
                     QStringLiteral(", 承运客车=") + sqlText(bus.code) + QStringLiteral(", 座位数=") +
-                    sqlInt(bus.seats) + QStringLiteral(", 售出=") + sqlInt(counts.sold) +
-                    QStringLiteral(", 已检=") + sqlInt(counts.checked) + QStringLiteral(", 车属单位=") +
+                    sqlInt(bus.seats) + QStringLiteral(", 售出=") +
+                    sqlInt(CountSoldTickets(server_, today, code)) + QStringLiteral(", 已检=") +
+                    sqlInt(CountCheckedTickets(server_, today, code)) + QStringLiteral(", 车属单位=") +
                     sqlText(bus.organisation) + QStringLiteral(" where 车次=") + sqlText(code));
 }
 
@@ -221,13 +208,6 @@ void GateAssignment::stopChecking(const QString& code) {
                     QStringLiteral(", 承运客车=") + sqlText(QString()) +
                     QStringLiteral(", 座位数=0, 车属单位=") + sqlText(QString()) +
                     QStringLiteral(" where 车次=") + sqlText(code));
-}
-
-qint64 GateAssignment::sum(const QString& statement) {
-    const wire::DataSet found = query(server_, statement);
-    if (found.rows.isEmpty() || found.rows.first().isEmpty())
-        return 0;
-    return RecordView::cellInteger(found.fields.first().type, found.rows.first().first());
 }
 
 QString GateAssignment::todayText() const {

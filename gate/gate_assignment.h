@@ -86,16 +86,10 @@ class GateAssignment {
     TripCheckingSwitch toggleTripChecking(const QString& key, bool byCard);
 
   private:
-    struct TicketCounts {
-        qint64 sold = 0;
-        qint64 checked = 0;
-    };
-    TicketCounts ticketCounts(const QString& code);
     // 检票 of the trip in the departure table; nothing when it has no row there.
     std::optional<QString> checkingState(const QString& code);
     void startChecking(const QString& code, const CheckingBus& bus);
     void stopChecking(const QString& code);
-    qint64 sum(const QString& query);
     QString todayText() const;
 
     AppServer& server_;

@@ -198,7 +198,7 @@ QWidget* GateWindow::buildSeatPanel() {
     seats->setHorizontalSpacing(4);
     seats->setVerticalSpacing(2);
     for (int seat = 1; seat <= SeatPanelView::kSeats; ++seat) {
-        auto* label = new QLabel(QStringLiteral("%1[       ]").arg(seat, 2, 10, QLatin1Char('0')));
+        auto* label = new QLabel(FreeSeatLabel(seat));
         label->setStyleSheet(seatStyle(PanelSeat::State::Free));
         label->setEnabled(false);
         seats->addWidget(label, (seat - 1) / kSeatColumns, (seat - 1) % kSeatColumns);

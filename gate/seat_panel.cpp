@@ -3,17 +3,14 @@
 #include "common/sql.h"
 #include "common/ticket_number.h"
 #include "gate/boarding_check.h"
+#include "gate/trip_ticket_counts.h"
 #include "server_access/app_server.h"
 #include "server_access/record_view.h"
 #include "server_access/schema_names.h"
 
-namespace {
-
-QString freeLabel(int seat) {
+QString FreeSeatLabel(int seat) {
     return QStringLiteral("%1[       ]").arg(seat, 2, 10, QLatin1Char('0'));
 }
-
-}  // namespace
 
 QString SeatPanelView::head() const {
     return QStringLiteral("班次:%1 %2 %3 车号:%4 座数:%5 售出:%6 已检:%7 ")
@@ -36,16 +33,11 @@ SeatPanelView readSeatPanel(AppServer& server, const QString& today, const QStri
         view.seats = row->seats;
     }
     for (int seat = 1; seat <= SeatPanelView::kSeats; ++seat)
-        view.labels[seat - 1].text = freeLabel(seat);
+        view.labels[seat - 1].text = FreeSeatLabel(seat);
 
     const QString ofTrip = QStringLiteral(" and 标志<>'退票' and 乘车日期=") + sqlText(today) +
                            QStringLiteral(" and 车次=") + sqlText(trip);
-    const wire::DataSet sold = server.open(
-        provider::Query,
-        QStringLiteral("select sum(数量) as 售出 from 已售车票 where 开出<>'是' and 票价>0") + ofTrip);
-    if (!sold.rows.isEmpty())
-        view.sold =
-            static_cast<int>(RecordView(sold.fields, sold.rows.first()).integer(QStringLiteral("售出")));
+    view.sold = static_cast<int>(CountSoldTickets(server, today, trip));
 
     // A trip sold without seat numbers has seats only once its tickets are checked.
     const QString checkedOnly = IsNoSeatTrip(trip) ? QStringLiteral("开出='已检'") : QStringLiteral("1=1");

@@ -36,6 +36,9 @@ struct SeatPanelView {
     QString title() const;
 };
 
+// A free seat as the panel shows it: its two digits and an empty bracket.
+QString FreeSeatLabel(int seat);
+
 // Reads the trip's tickets of today (`today` as yyyy-mm-dd). When the trip is checked here (`row`)
 // and the departure table's counts differ from the tickets, the table is set to them.
 SeatPanelView readSeatPanel(AppServer& server, const QString& today, const QString& trip,
