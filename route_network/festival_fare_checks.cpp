@@ -1,9 +1,16 @@
 #include "route_network/festival_fare_checks.h"
 
+#include "shell/field_checks.h"
+
 namespace {
 
 constexpr int kFestivalDateLength = 8;
 const QString kDateExists = QStringLiteral("本日期票价数据已存在!");
+
+// Eight characters that are no day of the calendar would make a date no sale ever reaches.
+std::optional<QString> notADay(const QString& date) {
+    return DateRefusal(date, QStringLiteral("调价日期"), QStringLiteral("yyyyMMdd"));
+}
 
 }  // namespace
 
@@ -12,7 +19,7 @@ std::optional<QString> NewFestivalDateRefusal(const QString& date, const QString
         return kDateExists;
     if (date.size() != kFestivalDateLength)
         return QStringLiteral("此处日期长度必须为8位，如:20040805");
-    return std::nullopt;
+    return notADay(date);
 }
 
 std::optional<QString> PasteFestivalDateRefusal(const QString& copiedDate, const QString& date,
@@ -23,7 +30,7 @@ std::optional<QString> PasteFestivalDateRefusal(const QString& copiedDate, const
         return kDateExists;
     if (date.size() != kFestivalDateLength)
         return QStringLiteral("日期长度必须为8位，如:20040805");
-    return std::nullopt;
+    return notADay(date);
 }
 
 std::optional<QString> CopyFestivalDateRefusal(int listedRows, const QString& date) {

@@ -20,6 +20,7 @@ bool MasterRecordForm::saveRow() {
     const MasterSaveResult result = SaveMasterRecord(server_, table_, editSession());
     if (result.refusal) {
         prompter_.information(*result.refusal);
+        focusField(result.field);
         return false;
     }
     if (result.written)

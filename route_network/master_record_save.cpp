@@ -2,51 +2,90 @@
 
 #include "common/money.h"
 #include "common/sql.h"
+#include "route_network/list_checks.h"
 #include "server_access/app_server.h"
 #include "server_access/client_dataset.h"
 #include "server_access/record_view.h"
 #include "server_access/schema_names.h"
+#include "shell/field_checks.h"
 #include "shell/record_edit.h"
 
 namespace {
 
 using Kind = MasterTable::Kind;
 
-MasterTable::Column text(const char16_t* name) {
-    return {QString::fromUtf16(name), Kind::Text, QString()};
+MasterTable::Column text(const char16_t* name, MasterTable::Check check = {}) {
+    return {QString::fromUtf16(name), Kind::Text, QString(), std::move(check)};
 }
 
-MasterTable::Column number(const char16_t* name, const char16_t* whenEmpty) {
-    return {QString::fromUtf16(name), Kind::Number, QString::fromUtf16(whenEmpty)};
+MasterTable::Column integer(const char16_t* name, const char16_t* whenEmpty, qint64 minimum, qint64 maximum) {
+    const QString label = QString::fromUtf16(name);
+    return {label, Kind::Integer, QString::fromUtf16(whenEmpty),
+            [=](AppServer&, QString& typed) { return IntegerRangeRefusal(typed, label, minimum, maximum); }};
 }
 
-// The number an edit holds; nothing when it is not a number.
-std::optional<QString> numberLiteral(const RecordView& row, const MasterTable::Column& column) {
-    const auto amount = Money::parse(row.text(column.name).trimmed());
-    if (!amount)
+MasterTable::Column money(const char16_t* name) {
+    return {QString::fromUtf16(name), Kind::Money, QStringLiteral("0"), {}};
+}
+
+// The stops a route lists, stored separated by "", each a stop of the fare table.
+std::optional<QString> stopListRefusal(AppServer& server, QString& typed) {
+    const QStringList stops = SplitStopList(typed);
+    typed = StopListText(stops);
+    if (stops.isEmpty())
         return std::nullopt;
-    return sqlMoney(*amount);
+    QStringList known;
+    for (const QList<QVariant>& row :
+         server.open(provider::Query, QStringLiteral("select 站点名称 from 票价表")).rows) {
+        known.append(row.value(0).toString().trimmed());
+    }
+    return StopListRefusal(stops, known);
+}
+
+// A purchase month such as 2001-10; the column may stay empty.
+std::optional<QString> purchaseMonthRefusal(AppServer&, QString& typed) {
+    if (typed.trimmed().isEmpty())
+        return std::nullopt;
+    return DateRefusal(typed, QStringLiteral("购买日期"), QStringLiteral("yyyy-MM"));
 }
 
 // Empty numbers are stored as their defaults, and the row shows what was stored.
 void fillEmptyNumbers(const MasterTable& table, RecordEditSession& session) {
     for (const MasterTable::Column& column : table.columns) {
-        if (column.kind == Kind::Number && session.rows().text(column.name).trimmed().isEmpty())
+        if (column.kind != Kind::Text && session.rows().text(column.name).trimmed().isEmpty())
             session.setFieldText(column.name, column.whenEmpty);
     }
 }
 
 QString literal(const RecordView& row, const MasterTable::Column& column) {
-    if (column.kind == Kind::Text)
-        return sqlText(row.text(column.name));
-    return numberLiteral(row, column).value_or(QString());
+    switch (column.kind) {
+        case Kind::Text:
+            break;
+        case Kind::Integer:
+            return sqlInt(row.text(column.name).trimmed().toLongLong());
+        case Kind::Money:
+            return sqlMoney(Money::parse(row.text(column.name).trimmed()).value_or(Money()));
+    }
+    return sqlText(row.text(column.name));
 }
 
-std::optional<QString> notANumber(const MasterTable& table, const RecordView& row) {
+// Checks every column in order; a check that rewrites a text leaves the rewritten text in the row.
+std::optional<QString> refusedColumn(AppServer& server, const MasterTable& table, RecordEditSession& session,
+                                     MasterSaveResult& result) {
     for (const MasterTable::Column& column : table.columns) {
-        if (column.kind == Kind::Number && !numberLiteral(row, column)) {
-            return QStringLiteral("“") + column.name + QStringLiteral("”必须是数字：") +
-                   row.text(column.name);
+        QString typed = session.rows().text(column.name);
+        std::optional<QString> refusal;
+        if (column.kind == Kind::Money && !Money::parse(typed.trimmed())) {
+            refusal = QStringLiteral("“") + column.name + QStringLiteral("”必须是数字：") + typed;
+        } else if (column.check) {
+            const QString before = typed;
+            refusal = column.check(server, typed);
+            if (!refusal && typed != before)
+                session.setFieldText(column.name, typed);
+        }
+        if (refusal) {
+            result.field = column.name;
+            return refusal;
         }
     }
     return std::nullopt;
@@ -60,7 +99,7 @@ const MasterTable& RoutesTable() {
         QStringLiteral("线路编号"),
         QStringLiteral("0000"),
         {QStringLiteral("线路编号")},
-        {text(u"线路编号"), text(u"线路名称"), text(u"沿途停靠站")},
+        {text(u"线路编号"), text(u"线路名称"), text(u"沿途停靠站", stopListRefusal)},
         {{table::Timetable, QStringLiteral("行车线路")}},
         QStringLiteral("op_sd2allRefleshdb_roads"),
     };
@@ -73,9 +112,8 @@ const MasterTable& FaresTable() {
         QStringLiteral("站点编号"),
         QStringLiteral("000"),
         {QStringLiteral("站点编号")},
-        {text(u"站点编号"), text(u"站点名称"), number(u"路程", u"0"), number(u"六类价", u"0"),
-         number(u"五类价", u"0"), number(u"四类价", u"0"), number(u"三类价", u"0"), number(u"二类价", u"0"),
-         number(u"一类价", u"0")},
+        {text(u"站点编号"), text(u"站点名称"), integer(u"路程", u"0", 0, 32767), money(u"六类价"),
+         money(u"五类价"), money(u"四类价"), money(u"三类价"), money(u"二类价"), money(u"一类价")},
         {{QStringLiteral("票价表节日"), QStringLiteral("站点编号")}},
         QStringLiteral("op_sd2allRefleshdb_tkPrices"),
     };
@@ -101,8 +139,9 @@ const MasterTable& BusesTable() {
         QStringLiteral("客车编号"),
         QStringLiteral("0000"),
         {QStringLiteral("客车编号"), QStringLiteral("客车名称")},
-        {text(u"客车编号"), text(u"客车名称"), text(u"车牌号码"), number(u"座位数", u"10"), text(u"购买日期"),
-         text(u"车主姓名"), text(u"车主电话"), text(u"车属单位"), text(u"驾驶员"), text(u"IC卡号")},
+        {text(u"客车编号"), text(u"客车名称"), text(u"车牌号码"), integer(u"座位数", u"10", 1, 9999),
+         text(u"购买日期", purchaseMonthRefusal), text(u"车主姓名"), text(u"车主电话"), text(u"车属单位"),
+         text(u"驾驶员"), text(u"IC卡号")},
         {{table::Timetable, QStringLiteral("进站客车")}, {table::Timetable, QStringLiteral("默认客车")}},
         QStringLiteral("op_sd2allRefleshdb_Busdb"),
     };
@@ -156,7 +195,7 @@ MasterSaveResult SaveMasterRecord(AppServer& server, const MasterTable& table, R
         return result;
     }
     fillEmptyNumbers(table, session);
-    result.refusal = notANumber(table, session.rows().current());
+    result.refusal = refusedColumn(server, table, session, result);
     if (result.refusal)
         return result;
     const auto keyTaken = [&] {

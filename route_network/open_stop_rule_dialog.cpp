@@ -12,6 +12,7 @@
 #include <QValidator>
 #include <iterator>
 
+#include "route_network/list_checks.h"
 #include "shell/prompter.h"
 
 namespace {
@@ -149,11 +150,12 @@ const OpenStopRuleDialog::Item& OpenStopRuleDialog::selectedItem() const {
 
 OpenStopRule OpenStopRuleDialog::rule() const {
     const Item& item = selectedItem();
-    return OpenStopRule{item.kind, item.edit ? item.edit->text().trimmed() : QString()};
+    return NormalisedOpenStopRule(
+        OpenStopRule{item.kind, item.edit ? item.edit->text().trimmed() : QString()});
 }
 
 void OpenStopRuleDialog::confirm() {
-    if (const std::optional<QString> refusal = OpenStopRuleRefusal(rule())) {
+    if (const std::optional<QString> refusal = OpenStopRuleListRefusal(rule())) {
         prompter_.information(*refusal);
         if (QLineEdit* edit = selectedItem().edit)
             edit->setFocus();

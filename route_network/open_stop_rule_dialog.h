@@ -21,7 +21,7 @@ class OpenStopRuleDialog : public QDialog {
   public:
     OpenStopRuleDialog(const QString& storedRule, Prompter& prompter, QWidget* parent = nullptr);
 
-    // The rule of the chosen item with the text of its edit.
+    // The rule of the chosen item with the list of its edit, its items separated by ",".
     OpenStopRule rule() const;
     QString ruleText() const { return OpenStopRuleText(rule()); }
 
@@ -38,7 +38,8 @@ class OpenStopRuleDialog : public QDialog {
     // How the lists are written.
     QLabel* listFormatHint;
 
-    // 确定: closes with the chosen rule, unless a list rule has no list.
+    // 确定: closes with the chosen rule, unless a list rule has no list or an item that is no
+    // weekday or day of the month.
     void confirm();
 
   protected:

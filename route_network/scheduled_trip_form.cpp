@@ -198,6 +198,7 @@ bool ScheduledTripForm::saveTrip() {
         // The new trip stays pending with the placeholder code, so another code can be typed.
         if (result.codeTaken)
             editSession().setField(QStringLiteral("车次"), kRefusedTripCode);
+        focusField(result.field);
         return false;
     }
     // The row keeps what was stored, the defaults of the edits left empty included.
@@ -259,9 +260,7 @@ void ScheduledTripForm::cancelCard() {
         return;
     }
     desk_.server().execute(CancelTripCard(tripCode));
-    editSession().setField(QStringLiteral("IC卡号"), QString());
-    editSession().setField(QStringLiteral("停刷"), false);
-    editSession().keepSavedRow();
+    editSession().keepWrittenFields({{QStringLiteral("IC卡号"), QString()}, {QStringLiteral("停刷"), false}});
     desk_.cardReporting().speak(QStringLiteral("此卡已取消！"));
 }
 

@@ -7,6 +7,7 @@
 #include "server_access/app_server.h"
 #include "server_access/record_view.h"
 #include "server_access/schema_names.h"
+#include "shell/field_checks.h"
 
 namespace {
 
@@ -45,15 +46,53 @@ TripRecord TripRecordFromRow(const RecordView& row) {
     return trip;
 }
 
-std::optional<QString> TripSaveRefusal(QStringView code, QStringView departureTime) {
-    if (code == kRefusedTripCode)
-        return QStringLiteral("\"0000\",不能使用该编号，请删除本车次资料！");
-    const QStringView trimmed = code.trimmed();
-    if (trimmed.size() != 4 || ClassifyTripCode(trimmed) == TripCodeKind::Invalid) {
-        return QStringLiteral("车次编号必须为4位，或全为数字，或字母开头后两位为00！");
+std::optional<TripRefusal> TripValuesRefusal(const TripRecord& trip) {
+    const auto refusal = [](const char16_t* field, const QString& message) {
+        return TripRefusal{QString::fromUtf16(field), message};
+    };
+    if (trip.code == kRefusedTripCode)
+        return refusal(u"车次", QStringLiteral("\"0000\",不能使用该编号，请删除本车次资料！"));
+    const QStringView trimmed = QStringView(trip.code).trimmed();
+    if (trimmed.size() != 4 || ClassifyTripCode(trimmed) == TripCodeKind::Invalid)
+        return refusal(u"车次", QStringLiteral("车次编号必须为4位，或全为数字，或字母开头后两位为00！"));
+    if (!DepartureMinutes(trip.departureTime))
+        return refusal(u"发车时间", QStringLiteral("发车时间格式不对，必须为5位，如“13:05”“08:02”！"));
+    // A trip without these cannot be sold: the sale desk takes its stops from the route, its seats
+    // from the default bus, its fares from the class, and the passengers are sent to the bay.
+    const struct {
+        const char16_t* field;
+        const char16_t* label;  // as the form names it
+        const QString& value;
+    } choices[] = {
+        {u"行车线路", u"行车线路", trip.routeCode},
+        {u"票价类型", u"票价类型", trip.fareClass},
+        {u"默认客车", u"预约客车", trip.defaultBus},
+        {u"停靠站台", u"停靠站台", trip.bay},
+    };
+    for (const auto& choice : choices) {
+        if (choice.value.trimmed().isEmpty()) {
+            return refusal(choice.field, QStringLiteral("请从下拉框选择“") +
+                                             QString::fromUtf16(choice.label) + QStringLiteral("”！"));
+        }
     }
-    if (!DepartureMinutes(departureTime)) {
-        return QStringLiteral("发车时间格式不对，必须为5位，如“13:05”“08:02”！");
+    const TripRecord stored = TripAsStored(trip);
+    const struct {
+        const char16_t* field;
+        const char16_t* label;
+        int value;
+        int minimum;
+        int maximum;
+    } counts[] = {
+        {u"起始座号", u"起始座号", *stored.firstSeat, 1, 9999},
+        // The sale goes on past departure by at most an hour.
+        {u"加售分钟", u"今日补票分钟", *stored.extraMinutes, 0, 60},
+        {u"路单有效期", u"路单有效期", *stored.routeSheetDays, 1, 999},
+    };
+    for (const auto& count : counts) {
+        if (auto message = IntegerRangeRefusal(QString::number(count.value), QString::fromUtf16(count.label),
+                                               count.minimum, count.maximum)) {
+            return refusal(count.field, *message);
+        }
     }
     return std::nullopt;
 }
@@ -106,9 +145,11 @@ QString tripUpdate(const TripRecord& edited) {
 
 TripSaveResult SaveTrip(AppServer& server, const TripRecord& trip, bool isNew) {
     TripSaveResult result;
-    result.refusal = TripSaveRefusal(trip.code, trip.departureTime);
-    if (result.refusal)
+    if (const std::optional<TripRefusal> refused = TripValuesRefusal(trip)) {
+        result.refusal = refused->message;
+        result.field = refused->field;
         return result;
+    }
     QStringList statements;
     if (isNew) {
         if (!server.open(provider::Query, codeLookup(trip.code)).rows.isEmpty()) {

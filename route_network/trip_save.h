@@ -37,9 +37,18 @@ struct TripRecord {
 // The trip as a row of the timetable holds it; empty counts stay empty.
 TripRecord TripRecordFromRow(const RecordView& row);
 
-// Why a trip cannot be saved: the refused code "0000", a code that is not four characters of one
-// of the two kinds, or a departure time that is not "HH:MM". Nothing when it can be saved.
-std::optional<QString> TripSaveRefusal(QStringView code, QStringView departureTime);
+// A value of a trip that cannot be stored: the field to correct and the message.
+struct TripRefusal {
+    QString field;
+    QString message;
+    bool operator==(const TripRefusal&) const = default;
+};
+
+// Why a trip cannot be saved, field by field in the order of the form: the refused code "0000", a
+// code that is not four characters of one of the two kinds, a departure time that is not "HH:MM",
+// no route, no default bus, no fare class or no bay chosen, or a count out of its range. Nothing
+// when it can be saved.
+std::optional<TripRefusal> TripValuesRefusal(const TripRecord& trip);
 
 // The message when a new trip's code is already in the timetable.
 QString TripCodeTakenMessage(QStringView code);
@@ -52,6 +61,7 @@ inline const QString kTimetableRefreshNotice = QStringLiteral("op_sd2allRefleshd
 
 struct TripSaveResult {
     std::optional<QString> refusal;  // the message to show; nothing was written
+    QString field;                   // the field to correct, "" for the trip as a whole
     bool codeTaken = false;          // the code edit is to hold kRefusedTripCode
 };
 

@@ -1,5 +1,7 @@
 #include "shell/record_edit.h"
 
+#include <algorithm>
+
 #include "server_access/client_dataset.h"
 
 namespace {
@@ -121,6 +123,37 @@ void RecordEditSession::keepSavedRow() {
         rows_.mergeChangeLog();
     }
     state_.editDirty = false;
+}
+
+void RecordEditSession::keepWrittenFields(const QList<std::pair<QString, QVariant>>& written) {
+    if (rows_.state() == ClientDataSet::State::Insert) {
+        // A new row is not on the server yet: the fields become part of what its save writes.
+        for (const auto& [field, value] : written)
+            setField(field, value);
+        return;
+    }
+    const bool otherEdits = state_.editDirty && rows_.state() == ClientDataSet::State::Edit;
+    QList<QVariant> edited;
+    if (otherEdits) {
+        // The row as typed; it goes back to how it was saved, takes the written fields, and then
+        // gets the other edits again on top.
+        for (const wire::Field& field : rows_.fields())
+            edited.append(rows_.current().value(field.name));
+        rows_.cancel();
+        state_.editDirty = false;
+    }
+    for (const auto& [field, value] : written)
+        setField(field, value);
+    keepSavedRow();
+    if (!otherEdits)
+        return;
+    const QList<wire::Field>& fields = rows_.fields();
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const bool isWritten = std::any_of(written.begin(), written.end(),
+                                           [&](const auto& pair) { return pair.first == fields[i].name; });
+        if (!isWritten && rows_.current().value(fields[i].name) != edited[i])
+            setField(fields[i].name, edited[i]);
+    }
 }
 
 void RecordEditSession::cancelChanges() {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <utility>
 
 class ClientDataSet;
 
@@ -55,6 +57,10 @@ class RecordEditSession {
     void setFieldText(const QString& field, const QString& text);
     // Keeps the local row as it was saved; the changes were written with statements of their own.
     void keepSavedRow();
+    // These fields of the current row were just written with a statement of their own: the row
+    // keeps them as saved, while the row's other unsaved edits stay unsaved, to be written by the
+    // next save (or dropped by "取消", which then leaves the written fields as they are).
+    void keepWrittenFields(const QList<std::pair<QString, QVariant>>& written);
     // Drops the local changes of the current row ("取消").
     void cancelChanges();
 

@@ -175,6 +175,13 @@ QLineEdit* RecordEditForm::edit(const QString& field) const {
     return nullptr;
 }
 
+void RecordEditForm::focusField(const QString& field) {
+    for (const Binding& binding : bindings_) {
+        if (binding.field == field)
+            binding.control->setFocus();
+    }
+}
+
 void RecordEditForm::loadRow() {
     loading_ = true;
     for (const Binding& binding : bindings_)

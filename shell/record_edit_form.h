@@ -49,6 +49,8 @@ class RecordEditForm : public QDialog {
     // Shows the current row's values in the edits.
     void loadRow();
     QLineEdit* edit(const QString& field) const;
+    // Puts the focus on the control bound to `field` (after a refused value), when there is one.
+    void focusField(const QString& field);
     QPushButton* saveButton = nullptr;
     QPushButton* cancelButton = nullptr;
     QToolButton* addButton = nullptr;

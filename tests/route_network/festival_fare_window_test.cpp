@@ -163,8 +163,12 @@ TEST_F(FestivalFareWindowTest, ADateTakenOrNotEightCharactersLongIsRefusedAndNot
         {&FestivalFareWindow::addDateButton, u"200405011", u"此处日期长度必须为8位，如:20040805"},
         {&FestivalFareWindow::pasteDateButton, u"20040501", u"本日期票价数据已存在!"},
         {&FestivalFareWindow::pasteDateButton, u"200410", u"日期长度必须为8位，如:20040805"},
-        {&FestivalFareWindow::addDateButton, u"2004050a", nullptr},  // only the length is checked
-        {&FestivalFareWindow::pasteDateButton, u"2004'1'1", nullptr},
+        {&FestivalFareWindow::addDateButton, u"2004050a",
+         u"“调价日期”必须是有效的日期，如：20040805，“2004050a”不对。"},
+        {&FestivalFareWindow::pasteDateButton, u"20041301",
+         u"“调价日期”必须是有效的日期，如：20040805，“20041301”不对。"},
+        {&FestivalFareWindow::addDateButton, u"20040601", nullptr},
+        {&FestivalFareWindow::pasteDateButton, u"20041002", nullptr},
     };
     for (const Case& c : cases) {
         const QString date = QString::fromUtf16(c.date);

@@ -44,9 +44,12 @@ TEST(FestivalFareChecks, MessagesOfTheDateButtons) {
               u"此处日期长度必须为8位，如:20040805");
     EXPECT_EQ(NewFestivalDateRefusal(QStringLiteral("2004051"), dates),
               u"此处日期长度必须为8位，如:20040805");
-    // Only the length is checked.
-    EXPECT_FALSE(NewFestivalDateRefusal(QStringLiteral("2004050a"), dates).has_value());
-    EXPECT_FALSE(NewFestivalDateRefusal(QStringLiteral("2004-5-1"), dates).has_value());
+    // Eight characters must also be a day of the calendar.
+    for (const char* notADay : {"2004050a", "2004-5-1", "20261345", "20230229"}) {
+        EXPECT_EQ(NewFestivalDateRefusal(QString::fromLatin1(notADay), dates),
+                  QStringLiteral("“调价日期”必须是有效的日期，如：20040805，“%1”不对。").arg(notADay));
+    }
+    EXPECT_FALSE(NewFestivalDateRefusal(QStringLiteral("20240229"), dates).has_value());
 
     EXPECT_EQ(PasteFestivalDateRefusal(QString(), QStringLiteral("20041001"), dates),
               u"请先复制一个日期数据!");
@@ -54,6 +57,8 @@ TEST(FestivalFareChecks, MessagesOfTheDateButtons) {
               u"本日期票价数据已存在!");
     EXPECT_EQ(PasteFestivalDateRefusal(QStringLiteral("20040501"), QStringLiteral("200410"), dates),
               u"日期长度必须为8位，如:20040805");
+    EXPECT_EQ(PasteFestivalDateRefusal(QStringLiteral("20040501"), QStringLiteral("20041301"), dates),
+              u"“调价日期”必须是有效的日期，如：20040805，“20041301”不对。");
     EXPECT_FALSE(
         PasteFestivalDateRefusal(QStringLiteral("20040501"), QStringLiteral("20041001"), dates).has_value());
 

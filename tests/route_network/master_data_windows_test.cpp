@@ -72,6 +72,22 @@ class MasterDataWindows : public ::testing::Test {
         emit edit->textEdited(edit->text());
     }
 
+    // Picks `text` from the drop-down list bound to `field`, as a click on it would.
+    static void choose(RecordEditForm& form, const QString& field, const QString& text) {
+        auto* list = form.findChild<QComboBox*>(field);
+        ASSERT_NE(list, nullptr) << field.toStdString();
+        list->setCurrentIndex(list->findText(text));
+        ASSERT_GE(list->currentIndex(), 0) << text.toStdString();
+        emit list->activated(list->currentIndex());
+    }
+
+    // What a trip needs besides its code and time: a fare class, a default bus and a bay.
+    static void chooseTripEssentials(RecordEditForm& form) {
+        choose(form, QStringLiteral("票价类型"), QStringLiteral("三类价"));
+        choose(form, QStringLiteral("默认客车"), QStringLiteral("12301"));
+        choose(form, QStringLiteral("停靠站台"), QStringLiteral("01号卡位"));
+    }
+
     static QString shown(MainWindow& window, int row, const QString& field) {
         QAbstractItemModel* model = window.workspace().grid()->model();
         for (int column = 0; column < model->columnCount(); ++column) {
@@ -104,7 +120,7 @@ TEST_F(MasterDataWindows, ARouteEnteredOnOneDeskAppearsOnAnotherWithoutARestart)
                                 form.helpPanel->text(),
                                 u"设定行车路线的标识,如:广州班、中山班、桂林班。这个名称会打印在车票上。");
                             type(form, QStringLiteral("线路名称"), QStringLiteral("佛山班"));
-                            type(form, QStringLiteral("沿途停靠站"), QStringLiteral("清远\\佛山"));
+                            type(form, QStringLiteral("沿途停靠站"), QStringLiteral("花都\\广州"));
                             form.saveButton->click();
                         });
     EXPECT_TRUE(prompterA.informations.isEmpty()) << prompterA.informations.join(u'\n').toStdString();
@@ -116,7 +132,7 @@ TEST_F(MasterDataWindows, ARouteEnteredOnOneDeskAppearsOnAnotherWithoutARestart)
         deskB->window->sendToServer(QStringLiteral("If_on_line"));
         return deskB->window->workspace().grid()->model()->rowCount() == 4;
     }));
-    EXPECT_EQ(shown(*deskB->window, 3, QStringLiteral("沿途停靠站")), u"清远\\佛山");
+    EXPECT_EQ(shown(*deskB->window, 3, QStringLiteral("沿途停靠站")), u"花都\\广州");
     // The saving desk knows its own echo when it comes back and skips only that.
     ASSERT_TRUE(WaitUntil([&] {
         deskA->window->sendToServer(QStringLiteral("If_on_line"));
@@ -235,6 +251,7 @@ TEST_F(MasterDataWindows, ANewTripIsEnteredWithItsRouteAndBusAndGetsTheNeverSold
             bus->setCurrentIndex(bus->findText(QStringLiteral("12302")));
             emit bus->activated(bus->currentIndex());
             EXPECT_EQ(form.edit(QStringLiteral("司机"))->text(), u"刘海 赵明");
+            chooseTripEssentials(form);
             form.saveButton->click();
         });
     const wire::DataSet stored = deskA->window->session().connection.server->open(
@@ -265,6 +282,8 @@ TEST_F(MasterDataWindows, ANewTripIsEnteredWithItsRouteAndBusAndGetsTheNeverSold
                                 [&](ScheduledTripForm& form) {
                                     type(form, QStringLiteral("车次"), QStringLiteral("A100"));
                                     type(form, QStringLiteral("发车时间"), QStringLiteral("22:00"));
+                                    choose(form, QStringLiteral("行车线路"), QStringLiteral("1002"));
+                                    chooseTripEssentials(form);
                                     form.saveButton->click();
                                     QLineEdit* code = form.edit(QStringLiteral("车次"));
                                     EXPECT_EQ(code->text(), u"0000");

@@ -65,12 +65,12 @@ TEST_F(MasterRecordSave, ANewRouteIsInsertedAndCompletedAndARenamedRouteTakesIts
     EXPECT_TRUE(state.appendPending);
     session->setField(QStringLiteral("线路编号"), QStringLiteral("1004"));
     session->setField(QStringLiteral("线路名称"), QStringLiteral("佛山班"));
-    session->setField(QStringLiteral("沿途停靠站"), QStringLiteral("清远\\佛山"));
+    session->setField(QStringLiteral("沿途停靠站"), QStringLiteral("花都\\广州"));
     EXPECT_TRUE(save(RoutesTable()).written);
     EXPECT_FALSE(state.appendPending);
     EXPECT_FALSE(state.editDirty);
     EXPECT_EQ(column(QStringLiteral("select 沿途停靠站 from 行车线路表 where 线路编号='1004'")),
-              QStringList{QStringLiteral("清远\\佛山")});
+              QStringList{QStringLiteral("花都\\广州")});
     EXPECT_FALSE(routes.hasPendingChanges());
 
     // 1001 becomes 1009: the route row addressed by its old code, and every trip of it.
@@ -186,7 +186,9 @@ TEST_F(MasterRecordSave, TextsWithQuotesAndCharactersOutsideGbkComeBackUnchanged
     ClientDataSet routes;
     edit(routes, RoutesTable());
     const QString name = QStringLiteral("O'Neil's 班 😀");
-    const QString stops = QStringLiteral("连江\\源潭'); delete from 行车线路表; --");
+    // A stop the route lists must be in the fare table, quotes and all.
+    server.execute(QStringLiteral("insert into 票价表 (站点编号,站点名称) values('999','O''Hare')"));
+    const QString stops = QStringLiteral("连江\\O'Hare");
     session->append();
     session->setField(QStringLiteral("线路编号"), QStringLiteral("Q'1"));
     session->setField(QStringLiteral("线路名称"), name);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "route_network/departure_time.h"
 #include "route_network/trip_card.h"
 #include "route_network/trip_save.h"
@@ -69,40 +71,69 @@ TEST(DepartureMinutes, OnlyHoursAndMinutesOfTheDay) {
     }
 }
 
-TEST(TripSaveRefusal, CodeThenDepartureTime) {
+// A trip with everything the sale needs: route, fare class, default bus and bay.
+TripRecord newTrip(const QString& code, const QString& time) {
+    TripRecord trip;
+    trip.code = code;
+    trip.departureTime = time;
+    trip.todayState = QStringLiteral("开");
+    trip.routeCode = QStringLiteral("01");
+    trip.fareClass = QStringLiteral("一类价");
+    trip.defaultBus = QStringLiteral("虚拟");
+    trip.bay = QStringLiteral("1号");
+    return trip;
+}
+
+TEST(TripValuesRefusal, FieldByFieldInTheOrderOfTheForm) {
     const QString refusedCode = QStringLiteral("\"0000\",不能使用该编号，请删除本车次资料！");
     const QString badCode = QStringLiteral("车次编号必须为4位，或全为数字，或字母开头后两位为00！");
     const QString badTime = QStringLiteral("发车时间格式不对，必须为5位，如“13:05”“08:02”！");
     struct Case {
         const char* code;
         const char* time;
-        std::optional<QString> refusal;
+        std::function<void(TripRecord&)> change;
+        const char16_t* field;  // nullptr: the trip can be saved
+        QString message;
     };
+    const auto none = [](TripRecord&) {};
     const Case cases[] = {
-        {"1001", "08:05", std::nullopt},
-        {"A100", "23:59", std::nullopt},
-        {" 1001", "08:05", std::nullopt},  // blanks around the code do not count
-        {"0000", "08:05", refusedCode},
-        {"0000", "8:5", refusedCode},
-        {"100", "08:05", badCode},
-        {"", "08:05", badCode},
-        {"1A00", "08:05", badCode},
-        {"1001", "8:05", badTime},
-        {"1001", "", badTime},
-        {"1001", "24:00", badTime},
+        {"1001", "08:05", none, nullptr, {}},
+        {"A100", "23:59", none, nullptr, {}},
+        {" 1001", "08:05", none, nullptr, {}},  // blanks around the code do not count
+        {"0000", "08:05", none, u"车次", refusedCode},
+        {"0000", "8:5", none, u"车次", refusedCode},
+        {"100", "08:05", none, u"车次", badCode},
+        {"", "08:05", none, u"车次", badCode},
+        {"1A00", "08:05", none, u"车次", badCode},
+        {"1001", "8:05", none, u"发车时间", badTime},
+        {"1001", "", none, u"发车时间", badTime},
+        {"1001", "24:00", none, u"发车时间", badTime},
+        {"1001", "08:05", [](TripRecord& t) { t.routeCode.clear(); }, u"行车线路",
+         u"请从下拉框选择“行车线路”！"_qs},
+        {"1001", "08:05", [](TripRecord& t) { t.fareClass.clear(); }, u"票价类型",
+         u"请从下拉框选择“票价类型”！"_qs},
+        {"1001", "08:05", [](TripRecord& t) { t.defaultBus = QStringLiteral(" "); }, u"默认客车",
+         u"请从下拉框选择“预约客车”！"_qs},
+        {"1001", "08:05", [](TripRecord& t) { t.bay.clear(); }, u"停靠站台",
+         u"请从下拉框选择“停靠站台”！"_qs},
+        // Today's bus is the report for duty, which a trip may not have had yet.
+        {"1001", "08:05", [](TripRecord& t) { t.busOfTheDay.clear(); }, nullptr, {}},
+        {"1001", "08:05", [](TripRecord& t) { t.firstSeat = 0; }, u"起始座号",
+         u"“起始座号”必须是1到9999之间的整数，“0”不对。"_qs},
+        {"1001", "08:05", [](TripRecord& t) { t.extraMinutes = 61; }, u"加售分钟",
+         u"“今日补票分钟”必须是0到60之间的整数，“61”不对。"_qs},
+        {"1001", "08:05", [](TripRecord& t) { t.extraMinutes = 60; }, nullptr, {}},
+        {"1001", "08:05", [](TripRecord& t) { t.routeSheetDays = 0; }, u"路单有效期",
+         u"“路单有效期”必须是1到999之间的整数，“0”不对。"_qs},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TripSaveRefusal(QString::fromLatin1(c.code), QString::fromLatin1(c.time)), c.refusal)
-            << c.code << ' ' << c.time;
+        TripRecord trip = newTrip(QString::fromLatin1(c.code), QString::fromLatin1(c.time));
+        c.change(trip);
+        const std::optional<TripRefusal> expected =
+            c.field ? std::optional(TripRefusal{QString::fromUtf16(c.field), c.message}) : std::nullopt;
+        EXPECT_EQ(TripValuesRefusal(trip), expected)
+            << c.code << ' ' << c.time << ' ' << c.message.toStdString();
     }
-}
-
-TripRecord newTrip(const QString& code, const QString& time) {
-    TripRecord trip;
-    trip.code = code;
-    trip.departureTime = time;
-    trip.todayState = QStringLiteral("开");
-    return trip;
 }
 
 // The administrator's desk on a station whose timetable is empty.
