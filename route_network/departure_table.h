@@ -11,6 +11,9 @@ class AppServer;
 // is not lost. The statements run as one group, all or none. The number of rows the table gained.
 int RefreshDepartureTable(AppServer& server);
 
+// The broadcast that makes every workstation with today's departures open reload them.
+inline const QString kDeparturesRefreshNotice = QStringLiteral("op_sd2allRefleshdb_Led");
+
 // What the two views say afterwards: the departures view and the timetable view.
 QString DeparturesRefreshedMessage(int added);
 QString TimetableDeparturesRefreshedMessage(int added);

@@ -16,8 +16,6 @@ void RegisterNetworkModules(ModuleMenu& menu, DeskContext& desk) {
     menu.addGridModuleEntry(menu::SystemMenu, menu::Buses, [&desk] { return BusesView(desk); });
     menu.addGridModuleEntry(menu::TicketMenu, menu::Timetable,
                             [&desk] { return std::make_unique<ScheduleView>(desk); });
-    menu.addGridModuleEntry(menu::TicketMenu, menu::Departures, [&desk] {
-        return std::make_unique<DepartureTableView>(desk.server(), desk.session(), desk.prompter(),
-                                                    desk.datasets().departures);
-    });
+    menu.addGridModuleEntry(menu::TicketMenu, menu::Departures,
+                            [&desk] { return std::make_unique<DepartureTableView>(desk); });
 }

@@ -79,6 +79,7 @@ void ScheduleView::showTripForm(bool append, const QString& cardToTake) {
 
 void ScheduleView::refreshDepartures() {
     const int added = RefreshDepartureTable(desk_.server());
+    desk_.broadcastRefresh(kDeparturesRefreshNotice);
     desk_.prompter().information(TimetableDeparturesRefreshedMessage(added));
 }
 

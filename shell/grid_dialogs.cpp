@@ -9,7 +9,9 @@
 #include <QPushButton>
 
 #include "server_access/client_dataset.h"
+#include "shell/field_checks.h"
 #include "shell/grid_search.h"
+#include "shell/prompter.h"
 
 namespace {
 
@@ -81,7 +83,9 @@ FilterDialog::FilterDialog(ClientDataSet& rows, QWidget* parent) : QDialog(paren
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-FieldEditorDialog::FieldEditorDialog(ClientDataSet& rows, QWidget* parent) : QDialog(parent), rows_(rows) {
+FieldEditorDialog::FieldEditorDialog(ClientDataSet& rows, Prompter& prompter, CheckValue check,
+                                     QWidget* parent)
+    : QDialog(parent), rows_(rows), prompter_(prompter), check_(std::move(check)) {
     setWindowTitle(QStringLiteral("修改"));
     auto* form = new QFormLayout(this);
     fieldChoice = fieldList(rows_, this);
@@ -104,4 +108,18 @@ QString FieldEditorDialog::field() const {
 
 QString FieldEditorDialog::value() const {
     return valueEdit->text();
+}
+
+void FieldEditorDialog::accept() {
+    const wire::Field& column = rows_.fields().at(RecordView::requireIndex(rows_.fields(), field()));
+    std::optional<QString> refusal = FieldValueRefusal(column, value());
+    if (!refusal && check_)
+        refusal = check_(field(), value());
+    if (refusal) {
+        prompter_.information(*refusal);
+        valueEdit->setFocus();
+        valueEdit->selectAll();
+        return;
+    }
+    QDialog::accept();
 }

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+#include <functional>
+#include <optional>
 
 class ClientDataSet;
+class Prompter;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -46,7 +50,10 @@ class FilterDialog : public QDialog {
 class FieldEditorDialog : public QDialog {
     Q_OBJECT
   public:
-    FieldEditorDialog(ClientDataSet& rows, QWidget* parent = nullptr);
+    // Why `value` cannot be stored in `field` (beyond its column's type), or nothing.
+    using CheckValue = std::function<std::optional<QString>(const QString& field, const QString& value)>;
+
+    FieldEditorDialog(ClientDataSet& rows, Prompter& prompter, CheckValue check, QWidget* parent = nullptr);
 
     QComboBox* fieldChoice;
     QLineEdit* valueEdit;
@@ -54,6 +61,12 @@ class FieldEditorDialog : public QDialog {
     QString field() const;
     QString value() const;
 
+    // "确定": a value that its column cannot hold is told, and the dialog stays up with the value
+    // to correct; otherwise the dialog closes accepted.
+    void accept() override;
+
   private:
     ClientDataSet& rows_;
+    Prompter& prompter_;
+    CheckValue check_;
 };

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "shell/tool_actions.h"
 
@@ -35,6 +36,11 @@ class GridModule {
     virtual bool run(ToolAction) { return false; }
     // Whether the administrator corrects this module's rows one field at a time ("修改").
     virtual bool hasFieldEditor() const { return false; }
+    // Why the field editor cannot store `value` in `field`, beyond what the column's type refuses;
+    // nothing when it can.
+    virtual std::optional<QString> fieldRefusal(const QString& /*field*/, const QString& /*value*/) const {
+        return std::nullopt;
+    }
     // Writes one field of the current row to the server and shows the row as stored.
     virtual void writeField(const QString& /*field*/, const QString& /*value*/) {}
 };

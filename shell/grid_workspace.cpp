@@ -300,9 +300,15 @@ void GridWorkspace::editCurrentField() {
     ClientDataSet& rows = module_->dataSet();
     if (!module_->hasFieldEditor() || !desk_.session().user.isAdministrator() || rows.isEmpty())
         return;
-    FieldEditorDialog editor(rows, desk_.dialogParent());
-    if (editor.exec() == QDialog::Accepted)
-        module_->writeField(editor.field(), editor.value());
+    FieldEditorDialog editor(
+        rows, desk_.prompter(),
+        [this](const QString& field, const QString& value) { return module_->fieldRefusal(field, value); },
+        desk_.dialogParent());
+    if (editor.exec() != QDialog::Accepted)
+        return;
+    module_->writeField(editor.field(), editor.value());
+    if (!module_->refreshNotice().isEmpty())
+        desk_.broadcastRefresh(module_->refreshNotice());
 }
 
 void GridWorkspace::findFirst() {
@@ -330,8 +336,8 @@ void GridWorkspace::deleteCurrentRow() {
         if (deleted && !module_->refreshNotice().isEmpty())
             desk_.broadcastRefresh(module_->refreshNotice());
     } catch (const ServerError& error) {
-        // The row stays where it was; the grid shows what the server holds.
-        desk_.prompter().serverError(error);
+        // The row stays where it was; the person is told why the server kept it.
+        desk_.prompter().serverError(error, QStringLiteral("本笔资料没有删除：\n"));
     }
 }
 

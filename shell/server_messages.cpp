@@ -136,6 +136,7 @@ QString ServerMessages::shownNameOfTag(const QString& tag) {
         {QStringLiteral("_roads"), QStringLiteral("_行车线路(沿途可售站点)信息库")},
         {QStringLiteral("_station"), QStringLiteral("_检票口信息库")},
         {QStringLiteral("_Busdb"), QStringLiteral("_客车信息库")},
+        {QStringLiteral("_Led"), QStringLiteral("_今日发车(报班)信息库")},
     };
     for (const auto& [known, shown] : names) {
         if (known == tag)

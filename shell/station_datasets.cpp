@@ -16,7 +16,7 @@ struct CachedTable {
 constexpr CachedTable kCachedTables[] = {
     {u"_stabus", u"stabus", u"车次"},          {u"_roads", u"roads", u"线路编号"},
     {u"_station", u"station", u"站台卡位"},    {u"_Busdb", u"bus", u"客车编号"},
-    {u"_tkPrices", u"tickprice", u"站点编号"},
+    {u"_tkPrices", u"tickprice", u"站点编号"}, {u"_Led", u"Led", u"车次"},
 };
 
 }  // namespace

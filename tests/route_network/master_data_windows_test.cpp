@@ -181,7 +181,10 @@ TEST_F(MasterDataWindows, ARouteInUseIsNotDeletedAndAnUnusedOneIs) {
     open(*deskA->window, menu::Routes);
     deskA->window->workspace().grid()->selectRow(0);
     deskA->window->workspace().runToolAction(ToolAction::Delete);
-    EXPECT_EQ(prompter.errors, QStringList{QStringLiteral("不能“删除”本线路，因为本线路已有行车安排!!")});
+    // The refusal names the trips that run the route.
+    EXPECT_EQ(prompter.errors, QStringList{QStringLiteral("不能“删除”本线路，因为本线路已有行车安排!!\n"
+                                                          "走本线路的车次：1101、1102、1103、1104、1105、"
+                                                          "1106、1107、1108")});
     EXPECT_EQ(deskA->window->workspace().grid()->model()->rowCount(), 3);
 
     deskA->window->session().connection.server->execute(
@@ -338,7 +341,8 @@ TEST_F(MasterDataWindows, ATripWithTicketsIsKeptAndOneWithoutIsDeleted) {
                                                                                   true, trip));
         deskA->window->workspace().runToolAction(ToolAction::Delete);
     }
-    EXPECT_EQ(prompter.errors, QStringList{QStringLiteral("不能“删除”本车次，因为本车次已有售票记录!!")});
+    EXPECT_EQ(prompter.errors, QStringList{QStringLiteral("不能“删除”本车次，因为本车次已有售票记录!!\n"
+                                                          "售票的乘车日期：2026-01-05")});
     EXPECT_EQ(deskA->window->workspace().grid()->model()->rowCount(), trips - 1);
     EXPECT_EQ(
         server

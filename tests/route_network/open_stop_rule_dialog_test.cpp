@@ -115,6 +115,48 @@ TEST(OpenStopRuleDialog, ConfirmingAListRuleWithoutItsListIsRefused) {
     }
 }
 
+TEST(OpenStopRuleDialog, AListItemThatIsNoWeekdayOrDayIsRefusedAndAGoodListIsStoredCommaSeparated) {
+    const QString badWeekday =
+        QStringLiteral("星期几必须是0到6的一位数字，用“,”分开，如：1,3,5 (星期天为0)，“%1”不对。");
+    const QString badDay =
+        QStringLiteral("日期必须是01到31的两位数字，用“,”分开，如：06,08,10,20,26，“%1”不对。");
+    struct Case {
+        QChar letter;
+        const char* typed;
+        QString refusal;  // empty: accepted
+        const char* stored;
+    };
+    const Case cases[] = {
+        {u'C', "9,", badWeekday.arg(QStringLiteral("9")), nullptr},
+        {u'C', "1,7", badWeekday.arg(QStringLiteral("7")), nullptr},
+        {u'C', "135", badWeekday.arg(QStringLiteral("135")), nullptr},
+        {u'C', ",,", QStringLiteral("请输入星期几,如：1,3,5 (星期天为0)"), nullptr},
+        {u'C', "1 3.5-0", {}, "C1,3,5,0"},
+        {u'D', "6,20", badDay.arg(QStringLiteral("6")), nullptr},
+        {u'D', "06,32", badDay.arg(QStringLiteral("32")), nullptr},
+        {u'D', "06\\20,", {}, "D06,20"},
+        {u'T', "00", badDay.arg(QStringLiteral("00")), nullptr},
+        {u'T', "31", {}, "T31"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString(c.letter).toStdString() + ' ' + c.typed);
+        RecordingPrompter prompter;
+        OpenStopRuleDialog dialog(QStringLiteral("A"), prompter);
+        const ItemControls item = itemOf(dialog, c.letter);
+        item.button->click();
+        QTest::keyClicks(item.edit, QString::fromLatin1(c.typed));
+        dialog.confirm();
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(prompter.informations.isEmpty());
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(dialog.ruleText(), QString::fromLatin1(c.stored));
+        } else {
+            EXPECT_EQ(prompter.informations, QStringList{c.refusal});
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+        }
+    }
+}
+
 TEST(OpenStopRuleDialog, TheEditsTakeOnlyTheCharactersOfAList) {
     RecordingPrompter prompter;
     OpenStopRuleDialog dialog(QStringLiteral("C"), prompter);
