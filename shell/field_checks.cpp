@@ -1,7 +1,6 @@
 #include "shell/field_checks.h"
 
 #include <QDate>
-#include <limits>
 
 #include "common/money.h"
 #include "common/sql.h"
@@ -40,9 +39,14 @@ std::optional<QString> FieldValueRefusal(const wire::Field& field, QStringView t
     if (text.trimmed().isEmpty())
         return std::nullopt;
     switch (field.type) {
-        case wire::FieldType::Integer:
-            return IntegerRangeRefusal(text, field.name, std::numeric_limits<qint32>::min(),
-                                       std::numeric_limits<qint32>::max());
+        case wire::FieldType::Integer: {
+            bool isNumber = false;
+            static_cast<void>(text.trimmed().toInt(&isNumber));
+            if (isNumber)
+                return std::nullopt;
+            return quoted(field.name) + QStringLiteral("必须是整数，") + quoted(text) +
+                   QStringLiteral("不对。");
+        }
         case wire::FieldType::Money:
         case wire::FieldType::Real:
             if (Money::parse(text.trimmed()))

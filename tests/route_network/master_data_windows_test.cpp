@@ -18,10 +18,12 @@
 #include "server_access/app_server.h"
 #include "server_access/client_dataset.h"
 #include "server_access/schema_names.h"
+#include "shell/grid_dialogs.h"
 #include "shell/grid_module.h"
 #include "shell/grid_workspace.h"
 #include "shell/main_window.h"
 #include "shell/menu_map.h"
+#include "tests/route_network/stored_rows.h"
 #include "tests/support/desk_window.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/recording_prompter.h"
@@ -349,6 +351,156 @@ TEST_F(MasterDataWindows, ATripWithTicketsIsKeptAndOneWithoutIsDeleted) {
             .open(provider::Query, QStringLiteral("select 车次 from 站台客车 where 车次 in ('1101','1102')"))
             .rows.size(),
         1);
+}
+
+TEST_F(MasterDataWindows, ABusFormKeepsARefusedValueFocusedAndWritesNothing) {
+    RecordingPrompter prompter;
+    auto deskA = desk(prompter);
+    open(*deskA->window, menu::Buses);
+    deskA->window->workspace().grid()->selectRow(0);
+    const QStringList before = StoredRows(deskA->server(), QStringLiteral("select * from 客车"));
+    withForm<BusForm>([&] { deskA->window->workspace().runToolAction(ToolAction::Edit); },
+                      [&](BusForm& form) {
+                          type(form, QStringLiteral("购买日期"), QStringLiteral("yesterd"));
+                          form.edit(QStringLiteral("车主姓名"))->setFocus();
+                          form.saveButton->click();
+                          EXPECT_TRUE(form.isVisible());
+                          EXPECT_EQ(QApplication::focusWidget(), form.edit(QStringLiteral("购买日期")));
+                          EXPECT_EQ(form.edit(QStringLiteral("购买日期"))->text(), u"yesterd");
+                      });
+    EXPECT_EQ(prompter.informations,
+              QStringList{u"“购买日期”必须是有效的日期，如：2004-08，“yesterd”不对。"_qs});
+    EXPECT_EQ(StoredRows(deskA->server(), QStringLiteral("select * from 客车")), before);
+}
+
+// The server refuses the delete: here a seller whose right to the bays came after the login, which
+// the server, deciding from the login, does not know of yet.
+TEST_F(MasterDataWindows, ADeleteTheServerRefusesTellsItsReasonAndKeepsTheRow) {
+    RecordingPrompter adminPrompter;
+    RecordingPrompter sellerPrompter;
+    auto admin = desk(adminPrompter);
+    DeskWindow seller(fixture, sellerPrompter);
+    RegisterNetworkModules(*seller.window, *seller.window);
+    ASSERT_TRUE(seller.logIn(QStringLiteral("1001"), QStringLiteral("1234")));
+    admin->server().execute(
+        QStringLiteral("insert into 操作权限 (操作员代号,模块名称,新增权,修改权,删除权,查找权,打印权) "
+                       "values('1001','卡位设定',1,1,1,1,1)"));
+    open(*seller.window, menu::Bays);
+    const int rows = seller.window->workspace().grid()->model()->rowCount();
+    seller.window->workspace().grid()->selectRow(0);
+    seller.window->workspace().runToolAction(ToolAction::Delete);
+    ASSERT_EQ(sellerPrompter.errors.size(), 1);
+    EXPECT_TRUE(sellerPrompter.errors.first().startsWith(u"本笔资料没有删除：\n您没有修改站台的权限"))
+        << sellerPrompter.errors.first().toStdString();
+    EXPECT_EQ(seller.window->workspace().grid()->model()->rowCount(), rows);
+    EXPECT_EQ(StoredRows(admin->server(), QStringLiteral("select * from 站台")).size(), rows);
+}
+
+TEST_F(MasterDataWindows, CancellingATripsCardKeepsItsOtherEditsForTheSave) {
+    RecordingPrompter prompter;
+    auto deskA = desk(prompter);
+    AppServer& server = deskA->server();
+    server.execute(QStringLiteral("update 站台客车 set IC卡号='C-77', 停刷=1 where 车次='1102'"));
+    deskA->window->menuAction(menu::TicketMenu, menu::Timetable)->trigger();
+    ASSERT_TRUE(deskA->window->workspace().openModule()->dataSet().findRecord(QStringLiteral("车次"), true,
+                                                                              QStringLiteral("1102")));
+    withForm<ScheduledTripForm>([&] { deskA->window->workspace().runToolAction(ToolAction::Edit); },
+                                [&](ScheduledTripForm& form) {
+                                    type(form, QStringLiteral("检票口"), QStringLiteral("7"));
+                                    form.cancelCardButton->click();
+                                    EXPECT_TRUE(form.edit(QStringLiteral("IC卡号"))->text().isEmpty());
+                                    EXPECT_EQ(form.edit(QStringLiteral("检票口"))->text(), u"7");
+                                    EXPECT_TRUE(form.editSession().state().editDirty);
+                                    form.saveButton->click();
+                                });
+    EXPECT_EQ(prompter.questions, QStringList{QStringLiteral("确实要取消本IC卡号吗？")});
+    EXPECT_EQ(
+        StoredRows(server, QStringLiteral("select IC卡号, 停刷, 检票口 from 站台客车 where 车次='1102'")),
+        QStringList{QStringLiteral("|false|7")});
+
+    // Cancelling the form afterwards drops only the other edits: the card stays cancelled.
+    server.execute(QStringLiteral("update 站台客车 set IC卡号='C-78' where 车次='1102'"));
+    deskA->window->workspace().openModule()->dataSet().refresh(server);
+    withForm<ScheduledTripForm>([&] { deskA->window->workspace().runToolAction(ToolAction::Edit); },
+                                [&](ScheduledTripForm& form) {
+                                    type(form, QStringLiteral("检票口"), QStringLiteral("8"));
+                                    form.cancelCardButton->click();
+                                    form.cancelButton->click();
+                                });
+    ClientDataSet& timetable = deskA->window->workspace().openModule()->dataSet();
+    EXPECT_EQ(timetable.text(QStringLiteral("车次")), u"1102");
+    EXPECT_EQ(timetable.text(QStringLiteral("IC卡号")), QString());
+    EXPECT_EQ(timetable.text(QStringLiteral("检票口")), u"7");
+    EXPECT_EQ(StoredRows(server, QStringLiteral("select IC卡号, 检票口 from 站台客车 where 车次='1102'")),
+              QStringList{QStringLiteral("|7")});
+}
+
+// The field editor of today's departures on one desk; another desk has the table open on the row
+// being changed.
+TEST_F(MasterDataWindows, ADepartureFieldIsCheckedAndTheChangeReachesTheOtherDesksOpenTable) {
+    RecordingPrompter prompterA;
+    RecordingPrompter prompterB;
+    auto deskA = desk(prompterA);
+    auto deskB = desk(prompterB);
+    deskA->window->menuAction(menu::TicketMenu, menu::Departures)->trigger();
+    deskB->window->menuAction(menu::TicketMenu, menu::Departures)->trigger();
+    ClientDataSet& departuresA = deskA->window->workspace().openModule()->dataSet();
+    ClientDataSet& departuresB = deskB->window->workspace().openModule()->dataSet();
+    const int rows = departuresA.recordCount();
+    ASSERT_GE(rows, 3);
+    const QString firstTrip = departuresA.rowAt(0).text(QStringLiteral("车次"));
+    const QString trip = departuresA.rowAt(2).text(QStringLiteral("车次"));
+    deskB->window->workspace().grid()->selectRow(2);
+    ASSERT_EQ(departuresB.text(QStringLiteral("车次")), trip);
+
+    // A deletes the first row, so B's row moves up one place.
+    deskA->window->workspace().grid()->selectRow(0);
+    deskA->window->workspace().runToolAction(ToolAction::Delete);
+    ASSERT_EQ(departuresA.recordCount(), rows - 1);
+
+    ASSERT_TRUE(departuresA.findRecord(QStringLiteral("车次"), true, trip));
+    deskA->window->workspace().grid()->selectRow(departuresA.recNo() - 1);
+    const QString seats =
+        QStringLiteral("select 座位数 from 发车表 where 车次='") + trip + QStringLiteral("'");
+    const QStringList seatsBefore = StoredRows(deskA->server(), seats);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<FieldEditorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        seen = true;
+        QApplication::setActiveWindow(editor);
+        editor->fieldChoice->setCurrentText(QStringLiteral("座位数"));
+        for (const QString& bad : {QStringLiteral("abc"), QStringLiteral("-1"), QStringLiteral("10000")}) {
+            editor->valueEdit->setText(bad);
+            editor->accept();
+            EXPECT_TRUE(editor->isVisible()) << bad.toStdString();
+            EXPECT_EQ(QApplication::focusWidget(), editor->valueEdit);
+        }
+        editor->fieldChoice->setCurrentText(QStringLiteral("发车时间"));
+        editor->valueEdit->setText(QStringLiteral("7:5"));
+        editor->accept();
+        EXPECT_TRUE(editor->isVisible());
+        editor->fieldChoice->setCurrentText(QStringLiteral("座位数"));
+        editor->valueEdit->setText(QStringLiteral("45"));
+        editor->accept();
+    });
+    deskA->window->workspace().runToolAction(ToolAction::Edit);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(prompterA.informations, (QStringList{u"“座位数”必须是整数，“abc”不对。"_qs,
+                                                   u"“座位数”必须是0到9999之间的整数，“-1”不对。"_qs,
+                                                   u"“座位数”必须是0到9999之间的整数，“10000”不对。"_qs,
+                                                   u"发车时间格式不对，必须为5位，如“13:05”“08:02”！"_qs}));
+    EXPECT_NE(seatsBefore, QStringList{QStringLiteral("45")});
+    EXPECT_EQ(StoredRows(deskA->server(), seats), QStringList{QStringLiteral("45")});
+
+    // B's polls bring the announcements; its grid shows the change, still on the same trip.
+    ASSERT_TRUE(WaitUntil([&] {
+        deskB->window->sendToServer(QStringLiteral("If_on_line"));
+        return departuresB.recordCount() == rows - 1 && departuresB.text(QStringLiteral("座位数")) == u"45";
+    }));
+    EXPECT_EQ(departuresB.text(QStringLiteral("车次")), trip);
+    EXPECT_FALSE(departuresB.findRecord(QStringLiteral("车次"), true, firstTrip));
+    EXPECT_TRUE(prompterB.errors.isEmpty()) << prompterB.errors.join(u'\n').toStdString();
 }
 
 }  // namespace

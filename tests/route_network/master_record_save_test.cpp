@@ -6,6 +6,7 @@
 #include "server_access/server_error.h"
 #include "server_access/tcp_app_server.h"
 #include "shell/record_edit.h"
+#include "tests/route_network/stored_rows.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/server_fixture.h"
 #include "tests/support/station_database.h"
@@ -214,6 +215,56 @@ TEST_F(MasterRecordSave, MovingOffAChangedRowSavesItAndAnUntouchedNewRowIsDroppe
     session->first();
     EXPECT_EQ(routes.recordCount(), 3);
     EXPECT_EQ(routes.state(), ClientDataSet::State::Browse);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MasterRecordSave, AValueItsColumnCannotHoldIsRefusedByNameAndNothingIsWritten) {
+    struct Case {
+        const MasterTable& table;
+        const char16_t* field;
+        const char16_t* typed;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {RoutesTable(), u"沿途停靠站", u"连江、清远",
+         u"沿途停靠站中这些站点在票价表中没有：清远\n"
+         u"请改正站点名称，或先在“各站票价”中设定这些站点。各站点之间用“\\”隔开。"_qs},
+        {BusesTable(), u"购买日期", u"yesterd",
+         u"“购买日期”必须是有效的日期，如：2004-08，“yesterd”不对。"_qs},
+        {BusesTable(), u"购买日期", u"2001-13",
+         u"“购买日期”必须是有效的日期，如：2004-08，“2001-13”不对。"_qs},
+        {BusesTable(), u"座位数", u"0", u"“座位数”必须是1到9999之间的整数，“0”不对。"_qs},
+        {FaresTable(), u"路程", u"40000", u"“路程”必须是0到32767之间的整数，“40000”不对。"_qs},
+    };
+    for (const Case& c : cases) {
+        const QString field = QString::fromUtf16(c.field);
+        SCOPED_TRACE(field.toStdString());
+        const QString everything = QStringLiteral("select * from ") + c.table.table;
+        const QStringList before = StoredRows(server, everything);
+        ClientDataSet rows;
+        edit(rows, c.table);
+        session->setFieldText(field, QString::fromUtf16(c.typed));
+        const MasterSaveResult refused = save(c.table);
+        EXPECT_EQ(refused.refusal, c.refusal);
+        EXPECT_EQ(refused.field, field);
+        EXPECT_FALSE(refused.written);
+        EXPECT_TRUE(state.editDirty);  // the typed value is there to correct
+        EXPECT_EQ(StoredRows(server, everything), before);
+        session->cancelChanges();
+    }
+}
+
+TEST_F(MasterRecordSave, AStopListIsStoredWithBackslashesWhateverSeparatedIt) {
+    ClientDataSet routes;
+    edit(routes, RoutesTable());
+    session->setField(QStringLiteral("沿途停靠站"), QStringLiteral("连江、源潭，花都,广州 "));
+    EXPECT_TRUE(save(RoutesTable()).written);
+    EXPECT_EQ(routes.text(QStringLiteral("沿途停靠站")), u"连江\\源潭\\花都\\广州");
+    EXPECT_EQ(column(QStringLiteral("select 沿途停靠站 from 行车线路表 where 线路编号='1001'")),
+              QStringList{QStringLiteral("连江\\源潭\\花都\\广州")});
 }
 
 }  // namespace
