@@ -111,6 +111,7 @@ MainWindow::MainWindow(Settings& settings, Machine& machine, Prompter& prompter,
 
     messagingWindow_ = new MessagingWindow(
         session_, [this](const QString& text) { sendToServer(text); }, this);
+    connect(messagingWindow_, &MessagingWindow::closed, this, [this] { operationLog().logModuleExit(); });
     endProgram_ = [](int code) { QCoreApplication::exit(code); };
     setNotifier([](int kind, const QString& text) { ShowNotice(kind, text); });
     link_->setReplyRoute([this](const QString& reply) { messages_.routeServerReply(reply); });
@@ -433,6 +434,7 @@ bool MainWindow::logIn() {
     LoginLogic logic(session_, settings_, *link_);
     LoginDialog login(logic, prompter_, this);
     loggedIn_ = login.exec() == QDialog::Accepted && !login.idleReconnectFailed();
+    loginTimedOut_ = login.idleReconnectFailed();
     return loggedIn_;
 }
 
@@ -551,6 +553,9 @@ void MainWindow::refreshDataset(const QString& name) {
         // The rows stay as they were until the next refresh or reopening of the module.
         qWarning().noquote() << "refresh of" << name << "failed:" << error.message();
     }
+    // The rights follow the operators they belong to.
+    if (name == datasets_.operators.objectName())
+        QTimer::singleShot(100, this, [this] { refreshDataset(datasets_.operatorRights.objectName()); });
 }
 
 bool MainWindow::reloadMasterTable(const QString& tag) {
