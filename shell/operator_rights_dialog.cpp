@@ -265,6 +265,8 @@ void OperatorRightsDialog::addOperator() {
     if (!session_.module.rights.canAdd)
         return;
     OperatorEditor editor(server_, session_, prompter_, operators_, rights_, relay_);
+    if (!editor.mayAdd())
+        return;
     OperatorEditDialog window(editor, prompter_, true, this);
     window.exec();
     admin_.followOperator();
