@@ -149,7 +149,10 @@ TEST_F(PasswordsTest, ALoginNamesTheOtherDesksOfTheSameOperator) {
     const auto elsewhere = [](WireClient& desk, const QString& code, const QString& password) {
         const wire::Reply reply = desk.call(QStringLiteral("Login"), {code, password});
         EXPECT_TRUE(reply.ok) << reply.error.toStdString();
-        return reply.result.toMap().value(QStringLiteral("elsewhere")).toArray().toStringList();
+        QStringList desks;
+        for (const QCborValue& desk : reply.result.toMap().value(QStringLiteral("elsewhere")).toArray())
+            desks << desk.toString();
+        return desks;
     };
     WireClient first;
     ASSERT_TRUE(first.connectTo(server.host(), server.port()));
