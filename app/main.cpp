@@ -5,8 +5,9 @@
 #include "route_network/network_modules.h"
 #include "sale/sale_modules.h"
 #include "shell/main_window.h"
-#include "shell/platform/desktop_shortcuts.h"
+#include "shell/platform/launchers.h"
 #include "shell/platform/machine.h"
+#include "shell/platform/qt_translations.h"
 #include "shell/program_folder.h"
 #include "shell/prompter.h"
 #include "shell/settings.h"
@@ -14,6 +15,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tickets"));
+    InstallQtChineseTexts(app);
 
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("The bus-station ticketing workstation."));
@@ -28,11 +30,16 @@ int main(int argc, char* argv[]) {
     options.addOption(settingsFile);
     options.process(app);
 
-    // A launcher that cannot be written is no reason not to start.
-    DesktopShortcuts().write(QCoreApplication::applicationFilePath());
+    // The launchers start the desk as it was started now. One that cannot be written is no reason
+    // not to start.
+    const Launchers launchers(options.isSet(settingsFile) ? options.value(settingsFile) : QString(),
+                              options.value(dataDir));
+    launchers.shortcuts().write(QCoreApplication::applicationFilePath());
+    const std::unique_ptr<Autostart> autostart = launchers.autostart();
     Settings settings(options.value(settingsFile));
     LocalMachine machine;
     MainWindow window(settings, machine, AppPrompter(), ProgramFolder(options.value(dataDir)));
+    window.setAutostart(*autostart);
     RegisterNetworkModules(window, window);
     RegisterSaleModules(window, window);
     RegisterGateModules(window, window);

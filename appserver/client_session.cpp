@@ -190,5 +190,6 @@ void ClientSession::close() {
     state_.group.reset();
     server_.locks.releaseAll(state_.clientId);
     server_.relay.disconnect(state_.clientId);
+    server_.logins.signOut(state_.clientId);
     server_.log.write(QStringLiteral("%1 #%2 disconnected").arg(state_.peer).arg(state_.clientId));
 }

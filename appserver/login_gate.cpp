@@ -109,3 +109,19 @@ void LoginGate::forgetOld(QHash<QString, Attempts>& table, Clock::time_point now
                now >= entry.value().nextTurn;
     });
 }
+
+QStringList LoginGate::signIn(quint64 client, const QString& code, const QString& desk) {
+    std::lock_guard guard(mutex_);
+    signedIn_.insert(client, SignedIn{code, desk});
+    QStringList others;
+    for (auto it = signedIn_.cbegin(); it != signedIn_.cend(); ++it) {
+        if (it.key() != client && it->code == code)
+            others << it->desk;
+    }
+    return others;
+}
+
+void LoginGate::signOut(quint64 client) {
+    std::lock_guard guard(mutex_);
+    signedIn_.remove(client);
+}

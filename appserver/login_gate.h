@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <condition_variable>
@@ -83,7 +84,19 @@ class LoginGate {
 
     void stop();
 
+    // Who is logged in where. A connection that logs in is signed in under its operator code (a
+    // second login on the same connection replaces the first); the answer names the desks where
+    // that code is already at work on other connections of this server. A connection that ends
+    // signs out.
+    QStringList signIn(quint64 client, const QString& code, const QString& desk);
+    void signOut(quint64 client);
+
   private:
+    struct SignedIn {
+        QString code;
+        QString desk;
+    };
+
     struct Attempts {
         int failures = 0;
         int pending = 0;  // admitted, not yet known to have failed or succeeded
@@ -101,6 +114,7 @@ class LoginGate {
     std::condition_variable changed_;
     QHash<QString, Attempts> byAddress_;
     QHash<QString, Attempts> byCode_;
+    QHash<quint64, SignedIn> signedIn_;
     int hashesRunning_ = 0;
     bool stopped_ = false;
 };

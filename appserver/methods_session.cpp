@@ -59,10 +59,14 @@ QCborValue login(const MethodCall& call) {
     call.session.identity = identity;
     call.server.log.write(
         QStringLiteral("%1 #%2 logged in as %3").arg(call.session.peer).arg(call.session.clientId).arg(code));
+    // The desk is told where else this operator is at work, so one person at two desks is noticed.
+    const QStringList elsewhere =
+        gate.signIn(call.session.clientId, identity->code, call.session.peerAddress);
     QCborMap result;
     result.insert(QStringLiteral("code"), identity->code);
     result.insert(QStringLiteral("name"), identity->name);
     result.insert(QStringLiteral("role"), identity->role);
+    result.insert(QStringLiteral("elsewhere"), QCborArray::fromStringList(elsewhere));
     return result;
 }
 
@@ -88,6 +92,11 @@ QCborValue setPassword(const MethodCall& call) {
             wire::ErrorCode::BadArguments,
             QStringLiteral("只有系统管理员可以更改别人的密码 / only the administrator may set another "
                            "operator's password"));
+    }
+    // Nobody works without a password: an operator without one could be anybody.
+    if (call.text(1).isEmpty()) {
+        throw MethodError(wire::ErrorCode::BadArguments,
+                          QStringLiteral("密码不能为空 / a password may not be empty"));
     }
     const LoginGate::HashSlot slot = hashSlot(call);
     if (!operator_accounts::setPassword(*call.session.db, code, call.text(1))) {

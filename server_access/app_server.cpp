@@ -134,9 +134,12 @@ OperatorIdentity AppServer::login(const QString& code, const QString& password) 
     if (!result.isMap())
         unexpectedReply(method::Login);
     const QCborMap identity = result.toMap();
+    QStringList elsewhere;
+    for (const QCborValue& desk : identity.value(QStringLiteral("elsewhere")).toArray())
+        elsewhere << desk.toString();
     return {identity.value(QStringLiteral("code")).toString(),
             identity.value(QStringLiteral("name")).toString(),
-            identity.value(QStringLiteral("role")).toString()};
+            identity.value(QStringLiteral("role")).toString(), elsewhere};
 }
 
 wire::DataSet AppServer::operatorList() {

@@ -13,6 +13,7 @@ struct OperatorIdentity {
     QString code;
     QString name;
     QString role;
+    QStringList elsewhere;  // the desks where this operator was already logged in
 };
 
 // The one door to the application server. Every call is synchronous and either returns the

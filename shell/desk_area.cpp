@@ -6,8 +6,6 @@
 
 namespace {
 
-const std::array<const char16_t*, DeskArea::kPictureButtons> kCaptions = {
-    u"售票登记", u"售票系统", u"检票系统", u"车次日结", u"班次管理", u"售座情况", u"暂时离开"};
 // Tops of the buttons as fractions of the background's height, below the 33-pixel title strip.
 constexpr std::array<double, DeskArea::kPictureButtons> kTops = {0.05357, 0.19048, 0.32738, 0.46429,
                                                                  0.60119, 0.73810, 0.875};
@@ -32,8 +30,7 @@ PictureButton::PictureButton(const QString& text, QWidget* parent) : QPushButton
 
 DeskArea::DeskArea(QWidget* parent) : QWidget(parent) {
     for (size_t i = 0; i < buttons_.size(); ++i) {
-        buttons_[i] = new PictureButton(
-            QString::number(i + 1) + QStringLiteral(". ") + QString::fromUtf16(kCaptions[i]), this);
+        buttons_[i] = new PictureButton(QString(), this);
         buttons_[i]->setObjectName(QStringLiteral("pictureButton%1").arg(i + 1));
     }
 }

@@ -14,7 +14,8 @@ class PictureButton : public QPushButton {
 };
 
 // The main window's work area: a drawn background with the seven picture buttons in a column on
-// its right, and the shared record grid, which covers everything while a grid module is open.
+// its right (the main window gives them their menu entries' captions), and the shared record grid, which
+// covers everything while a grid module is open.
 class DeskArea : public QWidget {
     Q_OBJECT
   public:

@@ -5,6 +5,12 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+namespace {
+
+const QString kWrongPassword = QStringLiteral("密码不正确，请重新输入！");
+
+}  // namespace
+
 LockScreenDialog::LockScreenDialog(std::function<bool(const QString&)> accepts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       accepts_(std::move(accepts)) {
@@ -17,15 +23,21 @@ LockScreenDialog::LockScreenDialog(std::function<bool(const QString&)> accepts, 
     passwordEdit->setEchoMode(QLineEdit::Password);
     passwordEdit->setMaxLength(10);
     layout->addWidget(passwordEdit);
+    refusalLabel = new QLabel(this);
+    refusalLabel->setObjectName(QStringLiteral("refusalLabel"));
+    refusalLabel->setStyleSheet(QStringLiteral("QLabel { color: #c00000; }"));
+    layout->addWidget(refusalLabel);
     connect(passwordEdit, &QLineEdit::returnPressed, this, &LockScreenDialog::tryUnlock);
-    setFixedSize(260, 100);
+    setFixedSize(260, 120);
 }
 
 void LockScreenDialog::tryUnlock() {
     const QString typed = passwordEdit->text();
     passwordEdit->clear();
-    if (!accepts_(typed))
+    if (!accepts_(typed)) {
+        refusalLabel->setText(kWrongPassword);
         return;
+    }
     unlocked_ = true;
     accept();
 }

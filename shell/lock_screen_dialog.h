@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 
 // "暂时离开-锁定": covers the desk while the operator is away. Only the operator's password, typed
@@ -14,8 +15,11 @@ class LockScreenDialog : public QDialog {
     LockScreenDialog(std::function<bool(const QString&)> accepts, QWidget* parent = nullptr);
 
     QLineEdit* passwordEdit;
+    // Says that the last password typed was wrong; empty until then.
+    QLabel* refusalLabel;
 
-    // Enter in the password box: the desk opens when the typed text is the password.
+    // Enter in the password box: the desk opens when the typed text is the password; a wrong one
+    // is cleared and the window says so.
     void tryUnlock();
 
   public slots:

@@ -32,6 +32,10 @@ LoginDialog::LoginDialog(LoginLogic& logic, Prompter& prompter, QWidget* parent)
     connectButton = new QPushButton(QStringLiteral("连接"), this);
     connectButton->setObjectName(QStringLiteral("connectButton"));
     connectButton->setToolTip(QStringLiteral("连接数据库服务器"));
+    connectionStatusLabel = new QLabel(this);
+    connectionStatusLabel->setObjectName(QStringLiteral("connectionStatusLabel"));
+    connectionStatusLabel->setStyleSheet(QStringLiteral("QLabel { color: #c00000; }"));
+    connectionStatusLabel->setWordWrap(true);
     operatorChoice = new QComboBox(this);
     operatorChoice->setObjectName(QStringLiteral("operatorChoice"));
     operatorChoice->setEditable(true);
@@ -56,6 +60,7 @@ LoginDialog::LoginDialog(LoginLogic& logic, Prompter& prompter, QWidget* parent)
     serverRow->addWidget(registrationChoice);
     serverRow->addWidget(connectButton);
     grid->addLayout(serverRow, 0, 2);
+    grid->addWidget(connectionStatusLabel, 3, 0, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("操作员:"), this), 1, 0);
     grid->addWidget(operatorChoice, 1, 1);
     grid->addWidget(operatorNameEdit, 1, 2);
@@ -81,7 +86,7 @@ LoginDialog::LoginDialog(LoginLogic& logic, Prompter& prompter, QWidget* parent)
     passwordEdit->installEventFilter(this);
 
     idleTimer_.setInterval(kIdleMillis);
-    connect(&idleTimer_, &QTimer::timeout, this, [this] { logic_.markIdle(); });
+    connect(&idleTimer_, &QTimer::timeout, this, &LoginDialog::idled);
 }
 
 void LoginDialog::showEvent(QShowEvent* event) {
@@ -98,6 +103,10 @@ void LoginDialog::done(int result) {
     QDialog::done(result);
 }
 
+void LoginDialog::idled() {
+    logic_.markIdle();
+}
+
 void LoginDialog::connectToServer() {
     if (hostEdit->text().trimmed().isEmpty())
         return;
@@ -107,7 +116,9 @@ void LoginDialog::connectToServer() {
 void LoginDialog::loadOperators() {
     operatorChoice->clear();
     operatorNameEdit->clear();
-    if (!logic_.connect(hostEdit->text(), registrationChoice->currentIndex()))
+    const bool connected = logic_.connect(hostEdit->text(), registrationChoice->currentIndex());
+    connectionStatusLabel->setText(logic_.connectFailure());
+    if (!connected)
         return;
     for (const LoginLogic::Operator& op : logic_.operators()) {
         operatorChoice->addItem(op.code.leftJustified(10) + op.name.leftJustified(10), op.code);
@@ -146,6 +157,8 @@ void LoginDialog::logIn() {
         case LoginLogic::Outcome::NothingToDo:
             return;
         case LoginLogic::Outcome::LoggedIn:
+            if (const QString warning = logic_.elsewhereWarning(); !warning.isEmpty())
+                prompter_.information(warning);
             accept();
             return;
         case LoginLogic::Outcome::WrongPassword:

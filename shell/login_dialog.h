@@ -6,6 +6,7 @@
 #include "shell/login_logic.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class Prompter;
@@ -23,6 +24,8 @@ class LoginDialog : public QDialog {
     QLineEdit* hostEdit;
     QComboBox* registrationChoice;
     QPushButton* connectButton;
+    // Why the last connection failed; empty while none has.
+    QLabel* connectionStatusLabel;
     QComboBox* operatorChoice;
     QLineEdit* operatorNameEdit;
     QLineEdit* passwordEdit;
@@ -32,6 +35,8 @@ class LoginDialog : public QDialog {
     // Connects the chosen registration on the typed host and lists its operators.
     void connectToServer();
     void logIn();
+    // The idle timer's tick: the next OK connects again first.
+    void idled();
 
   protected:
     void showEvent(QShowEvent* event) override;

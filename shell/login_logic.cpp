@@ -1,10 +1,42 @@
 #include "shell/login_logic.h"
 
+#include <QTcpSocket>
+
 #include "server_access/app_server.h"
 #include "server_access/server_error.h"
 #include "shell/server_link.h"
 #include "shell/session.h"
 #include "shell/settings.h"
+
+namespace {
+
+// How long the look at an unreachable server may take to find out why.
+constexpr int kDiagnosisMillis = 3000;
+
+// Why a server cannot be reached, in the words of the login window: one more connection attempt,
+// whose failure tells the reason the link's own attempt did not keep.
+QString unreachableReason(const QString& host, quint16 port) {
+    QTcpSocket probe;
+    probe.connectToHost(host, port);
+    if (probe.waitForConnected(kDiagnosisMillis)) {
+        probe.abort();
+        return QStringLiteral("服务器没有应答");
+    }
+    switch (probe.error()) {
+        case QAbstractSocket::ConnectionRefusedError:
+            return QStringLiteral("连接被拒绝");
+        case QAbstractSocket::HostNotFoundError:
+            return QStringLiteral("找不到主机");
+        case QAbstractSocket::SocketTimeoutError:
+            return QStringLiteral("连接超时");
+        case QAbstractSocket::NetworkError:
+            return QStringLiteral("网络不通");
+        default:
+            return QStringLiteral("网络错误");
+    }
+}
+
+}  // namespace
 
 LoginLogic::LoginLogic(Session& session, Settings& settings, ServerLink& link)
     : session_(session), settings_(settings), link_(link) {}
@@ -24,6 +56,7 @@ QString LoginLogic::storedHost() const {
 
 bool LoginLogic::connect(const QString& typedHost, int index) {
     operators_.clear();
+    connectFailure_.clear();
     if (typedHost.trimmed().isEmpty())
         return false;
     try {
@@ -33,8 +66,14 @@ bool LoginLogic::connect(const QString& typedHost, int index) {
     }
     link_.selectServer(index);
     link_.setHostText(typedHost);
-    if (!link_.openConnection())
+    const QString host = session_.connection.host;
+    const quint16 port = link_.portOf(session_.connection.registration);
+    const QString where =
+        QStringLiteral("无法连接 %1:%2：").arg(host.contains(u':') ? u'[' + host + u']' : host).arg(port);
+    if (!link_.openConnection()) {
+        connectFailure_ = where + unreachableReason(host, port);
         return false;
+    }
     settings_.writeSetting(u"ServerID", QString::number(session_.connection.registration));
     try {
         const wire::DataSet list = session_.connection.server->operatorList();
@@ -42,7 +81,8 @@ bool LoginLogic::connect(const QString& typedHost, int index) {
             if (row.size() >= 2)
                 operators_.append({row.at(0).toString().trimmed(), row.at(1).toString().trimmed()});
         }
-    } catch (const ServerError&) {
+    } catch (const ServerError& error) {
+        connectFailure_ = where + error.message();
         return false;
     }
     failures_ = 1;
@@ -98,6 +138,7 @@ LoginLogic::Outcome LoginLogic::submit(const QString& typedHost, const QString& 
         ++failures_;
         return failures_ > kMaxFailures ? Outcome::TooManyFailures : Outcome::WrongPassword;
     }
+    elsewhere_ = identity.elsewhere;
     session_.user.code = identity.code;
     session_.user.name = identity.name;
     session_.user.role = identity.role;
@@ -105,4 +146,13 @@ LoginLogic::Outcome LoginLogic::submit(const QString& typedHost, const QString& 
     settings_.writeSetting(u"LastOpno", identity.code);
     settings_.writeSetting(u"ServerName", typedHost);
     return Outcome::LoggedIn;
+}
+
+QString LoginLogic::elsewhereWarning() const {
+    if (elsewhere_.isEmpty())
+        return {};
+    return QStringLiteral(
+               "注意：操作员〖%1〗%2 已在另一台工作站（%3）登录！\r同一操作员不应同时在两处操作，"
+               "请确认另一处是否本人在用。")
+        .arg(session_.user.code, session_.user.name, elsewhere_.join(QStringLiteral("、")));
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class ServerLink;
 class Settings;
@@ -33,8 +34,12 @@ class LoginLogic {
     QString storedHost() const;
 
     // Connects registration `index` on the host as typed and loads the operators; false (and an
-    // empty list) when the host is empty or the server cannot be reached.
+    // empty list) when the host is empty or the server cannot be reached, and then
+    // connectFailure() says why.
     bool connect(const QString& typedHost, int index);
+    // Why the last connect failed, as the login window shows it ("无法连接 host:port：连接被拒绝");
+    // empty after a connect that worked.
+    const QString& connectFailure() const { return connectFailure_; }
     const QList<Operator>& operators() const { return operators_; }
     // The code proposed after loading: the last operator who logged in here.
     QString proposedCode() const;
@@ -49,6 +54,8 @@ class LoginLogic {
     int failures() const { return failures_; }
 
     Outcome submit(const QString& typedHost, const QString& code, const QString& password);
+    // After a login: the warning that this operator is already at work at other desks, or "".
+    QString elsewhereWarning() const;
 
   private:
     bool reconnectAfterIdle();
@@ -57,6 +64,8 @@ class LoginLogic {
     Settings& settings_;
     ServerLink& link_;
     QList<Operator> operators_;
+    QString connectFailure_;
+    QStringList elsewhere_;
     int failures_ = 0;
     bool idled_ = false;
 };

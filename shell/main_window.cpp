@@ -51,17 +51,6 @@ QString entryKey(const QString& menuCaption, const QString& entryCaption) {
     return menuCaption + u'/' + entryCaption;
 }
 
-// The menu entries behind the seven picture buttons, in button order.
-const std::array<std::pair<const QString*, QString>, DeskArea::kPictureButtons> kPictureButtonEntries = {{
-    {&menu::TicketMenu, menu::ShiftRegistration},
-    {&menu::TicketMenu, menu::SaleDesk},
-    {&menu::TicketMenu, QStringLiteral("&3.检票系统")},
-    {&menu::TicketMenu, QStringLiteral("&6.车次日结")},
-    {&menu::TicketMenu, QStringLiteral("&A.班次管理")},
-    {&menu::TicketMenu, QStringLiteral("&9.售座情况")},
-    {&menu::AuxiliaryMenu, menu::LockScreen},
-}};
-
 // Arrow and page keys keep moving through the grid.
 bool isNavigationKey(int key) {
     return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
@@ -111,6 +100,7 @@ MainWindow::MainWindow(Settings& settings, Machine& machine, Prompter& prompter,
 
     messagingWindow_ = new MessagingWindow(
         session_, [this](const QString& text) { sendToServer(text); }, this);
+    connect(messagingWindow_, &MessagingWindow::closed, this, [this] { operationLog().logModuleExit(); });
     endProgram_ = [](int code) { QCoreApplication::exit(code); };
     setNotifier([](int kind, const QString& text) { ShowNotice(kind, text); });
     link_->setReplyRoute([this](const QString& reply) { messages_.routeServerReply(reply); });
@@ -151,11 +141,14 @@ void MainWindow::buildMenus() {
     }
 }
 
+// A picture button is its menu entry on the desk: the same caption, state and rights gate.
 void MainWindow::connectPictureButtons() {
+    const QList<PictureButtonEntry> entries = PictureButtonEntries();
     for (int i = 0; i < DeskArea::kPictureButtons; ++i) {
-        const auto& [menuCaption, entryCaption] = kPictureButtonEntries[static_cast<size_t>(i)];
-        QAction* entry = menuAction(*menuCaption, entryCaption);
+        const PictureButtonEntry& pictured = entries.at(i);
+        QAction* entry = menuAction(pictured.menuCaption, pictured.entryCaption);
         PictureButton* button = deskArea_->pictureButton(i);
+        button->setText(pictured.buttonCaption);
         // Entries that modules connect later enable their buttons then.
         const auto follow = [entry, button] {
             button->setEnabled(entry->isEnabled());
@@ -263,6 +256,7 @@ void MainWindow::closeModule() {
     cardReporting_->stop();
     workspace_->close(session_.stationName);
     deskArea_->setStationName(session_.stationName);
+    setWindowTitle(OrganisationRecord::windowTitle(session_.stationName));
     datasets_.closeAll();
     if (session_.connection.server != nullptr)
         operationLog().logModuleExit();
@@ -413,7 +407,7 @@ void MainWindow::reportPrintFailure(const QString& text) {
 
 void MainWindow::showAbout() {
     QMessageBox::about(this, QStringLiteral("关于"),
-                       kProductTitle +
+                       OrganisationRecord::windowTitle(session_.stationName) +
                            QStringLiteral("\n\n长途汽车站售票、检票、结算与调度的联网工作站。\n"
                                           "服务器：") +
                            session_.connection.host);
@@ -433,6 +427,7 @@ bool MainWindow::logIn() {
     LoginLogic logic(session_, settings_, *link_);
     LoginDialog login(logic, prompter_, this);
     loggedIn_ = login.exec() == QDialog::Accepted && !login.idleReconnectFailed();
+    loginTimedOut_ = login.idleReconnectFailed();
     return loggedIn_;
 }
 
@@ -551,6 +546,9 @@ void MainWindow::refreshDataset(const QString& name) {
         // The rows stay as they were until the next refresh or reopening of the module.
         qWarning().noquote() << "refresh of" << name << "failed:" << error.message();
     }
+    // The rights follow the operators they belong to.
+    if (name == datasets_.operators.objectName())
+        QTimer::singleShot(100, this, [this] { refreshDataset(datasets_.operatorRights.objectName()); });
 }
 
 bool MainWindow::reloadMasterTable(const QString& tag) {

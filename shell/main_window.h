@@ -62,6 +62,8 @@ class MainWindow : public QMainWindow, public DeskContext, public ModuleMenu, pu
     // The start-up sequence's steps.
     // The login window; true when the operator logged in.
     bool logIn();
+    // The login window could not reach the server again after idling ("超时没登陆错误!!!").
+    bool loginTimedOut() const { return loginTimedOut_; }
     // The station's name and parameters, then the message poll, the clock guard and the handshake.
     void attachToServer();
     void loadSystemParameters();
@@ -176,6 +178,7 @@ class MainWindow : public QMainWindow, public DeskContext, public ModuleMenu, pu
     std::function<void(int, const QString&)> notify_;
     std::function<void(const QString&)> deskReportListener_;
     bool loggedIn_ = false;
+    bool loginTimedOut_ = false;
     bool exitQuestionArmed_ = true;
     RecordEditState recordEdit_;
 };

@@ -1,9 +1,15 @@
 #include "shell/menu_map.h"
 
+#include <algorithm>
+
 namespace {
 
 MenuEntry entry(const char16_t* caption, const char* shortcut = "") {
     return {QString::fromUtf16(caption), QString::fromLatin1(shortcut)};
+}
+
+MenuEntry pictured(const char16_t* caption, int button, const char* shortcut = "") {
+    return {QString::fromUtf16(caption), QString::fromLatin1(shortcut), button};
 }
 
 QList<MainMenu> buildMap() {
@@ -13,9 +19,10 @@ QList<MainMenu> buildMap() {
           entry(u"&5.行车线路"), entry(u"&6.操作权限"), entry(u"&7.系统参数"), entry(u""),
           entry(u"&8.自动运行"), entry(u"&9.退出系统")}},
         {menu::TicketMenu,
-         {entry(u"&1.售票登记"), entry(u"&2.售票系统"), entry(u"&3.检票系统"), entry(u"&4.安检系统"),
-          entry(u"&5.包车系统"), entry(u""), entry(u"&6.车次日结"), entry(u"&7.车次月结"), entry(u""),
-          entry(u"&8.报班情况"), entry(u"&9.售座情况"), entry(u"&A.班次管理"), entry(u"&B.刷卡情况")}},
+         {pictured(u"&1.售票登记", 1), pictured(u"&2.售票系统", 2), pictured(u"&3.检票系统", 3),
+          entry(u"&4.安检系统"), entry(u"&5.包车系统"), entry(u""), pictured(u"&6.车次日结", 4),
+          entry(u"&7.车次月结"), entry(u""), entry(u"&8.报班情况"), pictured(u"&9.售座情况", 6),
+          pictured(u"&A.班次管理", 5), entry(u"&B.刷卡情况")}},
         {QStringLiteral("&C.报表系统"),
          {entry(u"&1.今日售出车票记录"),
           entry(u"&2.今日乘车车票记录"),
@@ -53,7 +60,7 @@ QList<MainMenu> buildMap() {
         {menu::AuxiliaryMenu,
          {entry(u"&1.操作密码更改"), entry(u"&2.系统操作日志"), entry(u"&3.信息互通系统"), entry(u""),
           entry(u"&4.数据维护操作"), entry(u"&5.数据重新汇总"), entry(u""),
-          entry(u"&7.暂时离开锁定", "F11")}},
+          pictured(u"&7.暂时离开锁定", 7, "F11")}},
         {menu::AboutMenu, {}},
     };
 }
@@ -67,6 +74,23 @@ const QList<MainMenu>& MainMenuMap() {
 
 QString ModuleNameOf(const QString& caption, int maxLength) {
     return caption.mid(3, maxLength);
+}
+
+QList<PictureButtonEntry> PictureButtonEntries() {
+    QList<PictureButtonEntry> buttons;
+    for (const MainMenu& menu : MainMenuMap()) {
+        for (const MenuEntry& entry : menu.entries) {
+            if (entry.pictureButton > 0) {
+                buttons.append({menu.caption, entry.caption,
+                                QString::number(entry.pictureButton) + QStringLiteral(". ") +
+                                    ModuleNameOf(entry.caption)});
+            }
+        }
+    }
+    std::sort(buttons.begin(), buttons.end(), [](const PictureButtonEntry& a, const PictureButtonEntry& b) {
+        return a.buttonCaption < b.buttonCaption;
+    });
+    return buttons;
 }
 
 QStringList GrantableModules() {

@@ -7,8 +7,9 @@
 // The main menu as a table: the map of every function of the program. The main window builds its
 // menu bar from it, and the rights administration offers the module names taken from it.
 struct MenuEntry {
-    QString caption;   // "&1.使用单位"; an empty caption is a separator
-    QString shortcut;  // key sequence text, "" for none
+    QString caption;        // "&1.使用单位"; an empty caption is a separator
+    QString shortcut;       // key sequence text, "" for none
+    int pictureButton = 0;  // the desk's picture button (1 to 7) that stands for the entry, 0 for none
 };
 
 struct MainMenu {
@@ -21,6 +22,15 @@ const QList<MainMenu>& MainMenuMap();
 // The module name of a menu caption: the caption without its prefix of an ampersand, a letter or
 // digit and a full stop, cut to maxLength characters ("&1.使用单位" gives "使用单位").
 QString ModuleNameOf(const QString& caption, int maxLength = 30);
+
+// A menu entry that a picture button of the desk stands for.
+struct PictureButtonEntry {
+    QString menuCaption;
+    QString entryCaption;
+    QString buttonCaption;  // "5. 班次管理": the button's number and the entry's module name
+};
+// The picture buttons' entries, in button order.
+QList<PictureButtonEntry> PictureButtonEntries();
 
 // The names the rights administration can grant: every entry of the menus "&A.系统设定" to
 // "&F.辅助系统" except separators and "&9.退出系统", in menu order, at most 40 characters each.

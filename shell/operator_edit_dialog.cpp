@@ -29,7 +29,7 @@ OperatorEditDialog::OperatorEditDialog(OperatorEditor& editor, Prompter& prompte
     passwordEdit->setMaxLength(10);
     passwordEdit->setEchoMode(QLineEdit::Password);
     passwordEdit->setEnabled(editor_.passwordEditable());
-    passwordEdit->setPlaceholderText(adding ? QString() : QStringLiteral("不填则不更改"));
+    passwordEdit->setPlaceholderText(adding ? QStringLiteral("必填") : QStringLiteral("不填则不更改"));
     form->addRow(QStringLiteral("操作员代号"), codeEdit);
     form->addRow(QStringLiteral("操作员姓名"), nameEdit);
     form->addRow(QStringLiteral("操作员职务"), roleChoice);
@@ -79,8 +79,14 @@ void OperatorEditDialog::save() {
             case OperatorEditor::Outcome::CodeTaken:
                 nameEdit->setFocus();
                 return;
+            case OperatorEditor::Outcome::MissingPassword:
+                passwordEdit->setFocus();
+                return;
             case OperatorEditor::Outcome::RoleRefused:
                 roleChoice->setFocus();
+                return;
+            case OperatorEditor::Outcome::AddRefused:
+                reject();
                 return;
             default:
                 break;

@@ -57,7 +57,7 @@ bool OperatorEditor::checkRequired(const OperatorEntry& entry) {
     return true;
 }
 
-// Only an administrator makes another administrator, whether adding or editing.
+// Only an administrator makes another administrator.
 bool OperatorEditor::roleAllowed(const QString& role) {
     if (session_.user.isAdministrator() || role != Operator::kAdministratorRole)
         return true;
@@ -65,19 +65,29 @@ bool OperatorEditor::roleAllowed(const QString& role) {
     return false;
 }
 
+bool OperatorEditor::mayAdd() {
+    if (passwordEditable())
+        return true;
+    prompter_.error(kAddRefused);
+    return false;
+}
+
 OperatorEditor::Outcome OperatorEditor::add(const OperatorEntry& entry) {
+    if (!mayAdd())
+        return Outcome::AddRefused;
     if (!checkRequired(entry))
         return entry.code.trimmed().isEmpty() ? Outcome::MissingCode : Outcome::MissingName;
+    if (entry.password.isEmpty()) {
+        prompter_.error(kPasswordMissing);
+        return Outcome::MissingPassword;
+    }
     if (operators_.findRecord(kCode, false, entry.code)) {
         prompter_.error(QStringLiteral("本操作员代号已有人用,请更改!"));
         return Outcome::CodeTaken;
     }
-    if (!roleAllowed(entry.role))
-        return Outcome::RoleRefused;
     server_.execute(QStringLiteral("insert into 操作员 (操作员代号,操作员姓名,操作员职务) values(") +
                     sqlText(entry.code) + u',' + sqlText(entry.name) + u',' + sqlText(entry.role) + u')');
-    if (passwordEditable())
-        server_.setPassword(entry.code, entry.password);
+    server_.setPassword(entry.code, entry.password);
     AppendRow(operators_, {{kCode, entry.code}, {kName, entry.name}, {kRole, entry.role}});
     copyRights(entry.code, entry.role);
     return Outcome::Saved;

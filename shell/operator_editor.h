@@ -23,9 +23,22 @@ struct OperatorEntry {
 // go to the server at once and the rows of `operators` and `rights` follow them.
 class OperatorEditor {
   public:
-    enum class Outcome { Saved, MissingCode, MissingName, CodeTaken, RoleRefused, RightsNotEmpty, NoModel };
+    enum class Outcome {
+        Saved,
+        MissingCode,
+        MissingName,
+        MissingPassword,
+        CodeTaken,
+        RoleRefused,
+        AddRefused,
+        RightsNotEmpty,
+        NoModel
+    };
 
     static inline const QString kRoleRefused = QStringLiteral("你无权将操作员职务改为'系统管理员'!");
+    static inline const QString kAddRefused =
+        QStringLiteral("只有系统管理员才能新增操作员（新操作员要由他设定密码）。");
+    static inline const QString kPasswordMissing = QStringLiteral("新操作员的密码不能为空!");
     // The nine roles, in list order.
     static const QStringList& roles();
 
@@ -38,6 +51,10 @@ class OperatorEditor {
     // The operator under the cursor, for the edit caption; the password stays empty.
     OperatorEntry current() const;
 
+    // False, after telling the operator why, for anybody but the administrator.
+    bool mayAdd();
+    // A new operator is the administrator's to add, and comes with the password the administrator
+    // typed: nobody may work under a code without a password.
     Outcome add(const OperatorEntry& entry);
     Outcome save(const OperatorEntry& entry);
     Outcome copyRights(const QString& code, const QString& role);

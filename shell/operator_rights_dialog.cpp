@@ -25,17 +25,19 @@ const QString kOperatorHint = QStringLiteral("说明：右键可弹出编辑菜�
 const QString kModuleHint =
     QStringLiteral("说明：在对应模块项目上双击鼠标即可被选，若是“系统管理员”其已拥有全权（选择无效）。");
 const QString kRightsHint =
-    QStringLiteral("说明：True表示有权，False无权。双击鼠标左键可更改操作权限，右键可弹出更改菜单。");
+    QStringLiteral("说明：打√表示有权，空白表示无权。双击鼠标左键可更改操作权限，右键可弹出更改菜单。");
 
-// Rights read as True and False in the grid.
-class TrueFalseModel : public QIdentityProxyModel {
+// Rights show as check marks in the grid: ticked for a right held.
+class RightsCheckModel : public QIdentityProxyModel {
   public:
     using QIdentityProxyModel::QIdentityProxyModel;
     QVariant data(const QModelIndex& index, int role) const override {
-        const QVariant value = QIdentityProxyModel::data(index, role);
-        if (role != Qt::DisplayRole || index.column() < 2)
-            return value;
-        return value.toString() == u"1" ? QStringLiteral("True") : QStringLiteral("False");
+        if (index.column() < 2)
+            return QIdentityProxyModel::data(index, role);
+        if (role == Qt::CheckStateRole)
+            return QIdentityProxyModel::data(index, Qt::DisplayRole).toString() == u"1" ? Qt::Checked
+                                                                                        : Qt::Unchecked;
+        return role == Qt::DisplayRole ? QVariant() : QIdentityProxyModel::data(index, role);
     }
 };
 
@@ -98,7 +100,7 @@ OperatorRightsDialog::OperatorRightsDialog(AppServer& server, Session& session, 
     rightsGrid->setObjectName(QStringLiteral("rightsGrid"));
     rightsGrid->setSelectionBehavior(QAbstractItemView::SelectItems);
     rightsModel_ = std::make_unique<DataSetModel>(rights_);
-    auto* shown = new TrueFalseModel(this);
+    auto* shown = new RightsCheckModel(this);
     shown->setSourceModel(rightsModel_.get());
     rightsGrid->setModel(shown);
     rightsGrid->setColumnHidden(0, true);
@@ -111,10 +113,12 @@ OperatorRightsDialog::OperatorRightsDialog(AppServer& server, Session& session, 
         columnMode_ = false;
         selectedColumn_ = cell.column();
     });
-    connect(rightsGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        columnMode_ = true;
-        selectedColumn_ = column < 2 ? 2 : column;
-        rightsGrid->selectColumn(selectedColumn_);
+    connect(rightsGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &OperatorRightsDialog::chooseColumn);
+    // A double click on a title flips that whole column.
+    connect(rightsGrid->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int column) {
+        chooseColumn(column);
+        toggleChosenRights();
     });
     connect(rightsGrid, &QTableView::doubleClicked, this, &OperatorRightsDialog::toggleChosenRights);
 
@@ -209,13 +213,13 @@ void OperatorRightsDialog::buildRightsMenu() {
     const auto entry = [this](const QString& caption, std::function<void()> action) {
         rightsMenu_->addAction(caption, this, [this, action = std::move(action)] { run(action); });
     };
-    entry(QStringLiteral("本项设为:True"), [this] { admin_.setCell(selectedRightColumn(), true); });
-    entry(QStringLiteral("整行设为:True"), [this] { admin_.setRow(true); });
-    entry(QStringLiteral("整列设为:True"), [this] { admin_.setColumn(selectedRightColumn(), true); });
+    entry(QStringLiteral("本项设为:有权"), [this] { admin_.setCell(selectedRightColumn(), true); });
+    entry(QStringLiteral("整行设为:有权"), [this] { admin_.setRow(true); });
+    entry(QStringLiteral("整列设为:有权"), [this] { admin_.setColumn(selectedRightColumn(), true); });
     rightsMenu_->addSeparator();
-    entry(QStringLiteral("本项设为:False"), [this] { admin_.setCell(selectedRightColumn(), false); });
-    entry(QStringLiteral("整行设为:False"), [this] { admin_.setRow(false); });
-    entry(QStringLiteral("整列设为:False"), [this] { admin_.setColumn(selectedRightColumn(), false); });
+    entry(QStringLiteral("本项设为:无权"), [this] { admin_.setCell(selectedRightColumn(), false); });
+    entry(QStringLiteral("整行设为:无权"), [this] { admin_.setRow(false); });
+    entry(QStringLiteral("整列设为:无权"), [this] { admin_.setColumn(selectedRightColumn(), false); });
     connect(rightsGrid, &QTableView::customContextMenuRequested, this, [this](const QPoint& at) {
         const QModelIndex cell = rightsGrid->indexAt(at);
         if (cell.isValid()) {
@@ -230,6 +234,12 @@ QString OperatorRightsDialog::selectedRightColumn() const {
     if (selectedColumn_ < 0 || selectedColumn_ >= static_cast<int>(rights_.fields().size()))
         return QString();
     return rights_.fields()[selectedColumn_].name;
+}
+
+void OperatorRightsDialog::chooseColumn(int column) {
+    columnMode_ = true;
+    selectedColumn_ = column < 2 ? 2 : column;
+    rightsGrid->selectColumn(selectedColumn_);
 }
 
 void OperatorRightsDialog::toggleChosenRights() {
@@ -255,6 +265,8 @@ void OperatorRightsDialog::addOperator() {
     if (!session_.module.rights.canAdd)
         return;
     OperatorEditor editor(server_, session_, prompter_, operators_, rights_, relay_);
+    if (!editor.mayAdd())
+        return;
     OperatorEditDialog window(editor, prompter_, true, this);
     window.exec();
     admin_.followOperator();

@@ -45,6 +45,8 @@ class OperatorRightsDialog : public QDialog {
     // A double click in the rights grid: after a click on a column header the whole column flips,
     // on the module name the whole row, elsewhere the one right.
     void toggleChosenRights();
+    // A click on a column title: the column is chosen, and a double click flips it whole.
+    void chooseColumn(int column);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,6 +3,7 @@
 #include "common/sql.h"
 #include "server_access/app_server.h"
 #include "server_access/client_dataset.h"
+#include "shell/product.h"
 
 const QStringList& OrganisationRecord::columns() {
     static const QStringList names = {QStringLiteral("部门名称"),   QStringLiteral("所在省份"),
@@ -25,6 +26,10 @@ const QStringList& OrganisationRecord::labels() {
                                          QStringLiteral("单位负责人："),
                                          QStringLiteral("负责人电话：")};
     return captions;
+}
+
+QString OrganisationRecord::windowTitle(const QString& stationName) {
+    return stationName.isEmpty() ? kProductTitle : stationName + QStringLiteral("售票系统");
 }
 
 OrganisationRecord::OrganisationRecord(AppServer& server, ClientDataSet& rows)

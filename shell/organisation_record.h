@@ -13,6 +13,10 @@ class OrganisationRecord {
     static const QStringList& columns();
     static const QStringList& labels();
 
+    // The main window's caption for the station of that name: "青禾汽车站售票系统", or the
+    // product's title while the station is not known yet.
+    static QString windowTitle(const QString& stationName);
+
     OrganisationRecord(AppServer& server, ClientDataSet& rows);
 
     // The ten values; an empty table first gets the row "**汽车站".

@@ -2,5 +2,6 @@
 
 #include <QString>
 
-// The product title: main window caption and the name of the desktop shortcuts.
-inline const QString kProductTitle = QStringLiteral("澄远汽车站售票系统");
+// The product title: the name of the desktop shortcuts, and the main window's caption until the
+// station's own name is known.
+inline const QString kProductTitle = QStringLiteral("汽车站售票系统");

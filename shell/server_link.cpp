@@ -89,16 +89,55 @@ void ServerLink::guardClock() {
     clockGuardTimer_.start();
 }
 
-QString ServerLink::hostFromTyped(const QString& typed) {
+namespace {
+
+struct TypedServer {
+    QString host;
+    quint16 port = 0;
+};
+
+// "prefix//host:port": an IPv6 address carries its port only inside brackets ("[::1]:7520"), and a
+// text after the colon that is no port leaves the text as the host.
+TypedServer parseTyped(const QString& typed) {
     const qsizetype slashes = typed.indexOf(QStringLiteral("//"));
-    return (slashes < 0 ? typed : typed.mid(slashes + 2)).trimmed();
+    const QString text = (slashes < 0 ? typed : typed.mid(slashes + 2)).trimmed();
+    const auto portOf = [](QStringView digits) {
+        bool number = false;
+        const uint port = digits.toUInt(&number);
+        return number && port > 0 && port <= 65535 ? static_cast<quint16>(port) : quint16(0);
+    };
+    if (text.startsWith(u'[')) {
+        const qsizetype close = text.indexOf(u']');
+        if (close < 0)
+            return {text};
+        const QStringView rest = QStringView(text).mid(close + 1);
+        return {text.mid(1, close - 1), rest.startsWith(u':') ? portOf(rest.mid(1)) : quint16(0)};
+    }
+    const qsizetype colon = text.indexOf(u':');
+    if (colon < 0 || colon != text.lastIndexOf(u':'))
+        return {text};
+    const quint16 port = portOf(QStringView(text).mid(colon + 1));
+    return port == 0 ? TypedServer{text} : TypedServer{text.left(colon), port};
+}
+
+}  // namespace
+
+QString ServerLink::hostFromTyped(const QString& typed) {
+    return parseTyped(typed).host;
+}
+
+quint16 ServerLink::portFromTyped(const QString& typed) {
+    return parseTyped(typed).port;
 }
 
 void ServerLink::setHostText(const QString& typed) {
     session_.connection.host = hostFromTyped(typed);
+    typedPort_ = portFromTyped(typed);
 }
 
 quint16 ServerLink::portOf(int index) const {
+    if (index == 0 && typedPort_ != 0)
+        return typedPort_;
     const QString key = QStringLiteral("Servers/Port%1").arg(index + 1);
     const uint port = settings_.localValue(key).toUInt();
     return port > 0 && port <= 65535 ? static_cast<quint16>(port) : wire::kDefaultPort;

@@ -35,9 +35,12 @@ class ServerLink : public QObject {
     void setLoggedIn(bool loggedIn) { loggedIn_ = loggedIn; }
 
     // The host as typed, with everything up to and including the first "//" removed, becomes the
-    // host of all six registrations.
+    // host of all six registrations. A port typed after the host ("host:7631", "[::1]:7631") is
+    // the first registration's, in place of its setting.
     void setHostText(const QString& typed);
     static QString hostFromTyped(const QString& typed);
+    // The port typed after the host; 0 when none was.
+    static quint16 portFromTyped(const QString& typed);
     quint16 portOf(int index) const;
 
     // Makes registration `index` (0..5, anything else means 0) the current connection.
@@ -89,6 +92,7 @@ class ServerLink : public QObject {
     std::array<std::unique_ptr<TcpAppServer>, kRegistrations> servers_;
     std::function<void(const QString&)> routeReply_;
     std::function<void(int, const QString&)> notify_;
+    quint16 typedPort_ = 0;
     int pauseMillis_ = 500;
     bool loggedIn_ = false;
     bool clockNoticeShown_ = false;

@@ -27,7 +27,9 @@ void StartupSequence::run() {
     window_.showMaximized();
     window_.setEnabled(false);
     if (!window_.logIn()) {
-        window_.prompter().error(QStringLiteral("密码不正确!您不能运行本程序."));
+        // A login window that timed out has told the operator why already.
+        if (!window_.loginTimedOut())
+            window_.prompter().error(QStringLiteral("密码不正确!您不能运行本程序."));
         window_.exitProgram(1);
         return;
     }

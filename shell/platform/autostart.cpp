@@ -7,7 +7,8 @@
 #include "shell/platform/desktop_entry.h"
 #include "shell/product.h"
 
-DesktopAutostart::DesktopAutostart(QString folder) : folder_(std::move(folder)) {}
+DesktopAutostart::DesktopAutostart(QString folder, QStringList arguments)
+    : folder_(std::move(folder)), arguments_(std::move(arguments)) {}
 
 QString DesktopAutostart::defaultFolder() {
     return QDir::homePath() + QStringLiteral("/.config/autostart");
@@ -18,8 +19,8 @@ QString DesktopAutostart::entryPath() const {
 }
 
 bool DesktopAutostart::enable(const QString& executablePath) {
-    return WriteDesktopEntry(entryPath(),
-                             {kProductTitle, executablePath, QFileInfo(executablePath).absolutePath()});
+    return WriteDesktopEntry(
+        entryPath(), {kProductTitle, executablePath, QFileInfo(executablePath).absolutePath(), arguments_});
 }
 
 bool DesktopAutostart::disable() {

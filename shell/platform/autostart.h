@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Starting the client with the operator's desktop session.
 class Autostart {
@@ -13,10 +14,10 @@ class Autostart {
 };
 
 // A freedesktop autostart entry "NuvexTickets.desktop" in the autostart folder
-// (~/.config/autostart unless another folder is given).
+// (~/.config/autostart unless another folder is given), starting the program with `arguments`.
 class DesktopAutostart final : public Autostart {
   public:
-    explicit DesktopAutostart(QString folder = defaultFolder());
+    explicit DesktopAutostart(QString folder = defaultFolder(), QStringList arguments = {});
     static QString defaultFolder();
 
     bool enable(const QString& executablePath) override;
@@ -26,4 +27,5 @@ class DesktopAutostart final : public Autostart {
 
   private:
     QString folder_;
+    QStringList arguments_;
 };

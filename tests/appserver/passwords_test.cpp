@@ -3,6 +3,7 @@
 #include "appserver/schema/catalogue.h"
 
 #include "tests/appserver/station_test.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -131,6 +132,47 @@ TEST_F(PasswordsTest, OperatorsSetTheirOwnPasswordAndOnlyTheAdministratorSetsOth
     ASSERT_TRUE(again.connectTo(server.host(), server.port()));
     EXPECT_FALSE(again.login(seller.code, QStringLiteral("新的")));
     EXPECT_TRUE(again.login(seller.code, QStringLiteral("由管理员设")));
+
+    // Nobody is left without a password, whoever sets it.
+    for (WireClient* setter : {&again, admin.get()}) {
+        const wire::Reply empty = setter->call(QStringLiteral("SetPassword"), {seller.code, QString()});
+        EXPECT_FALSE(empty.ok);
+        EXPECT_TRUE(empty.error.startsWith(u"密码不能为空")) << empty.error.toStdString();
+    }
+    EXPECT_TRUE(admin->call(QStringLiteral("CheckPassword"), {seller.code, QStringLiteral("由管理员设")})
+                    .result.toBool());
+}
+
+// A login tells the desk where else its operator is logged in, by the other desks' addresses; a desk
+// that has gone is no longer named.
+TEST_F(PasswordsTest, ALoginNamesTheOtherDesksOfTheSameOperator) {
+    const auto elsewhere = [](WireClient& desk, const QString& code, const QString& password) {
+        const wire::Reply reply = desk.call(QStringLiteral("Login"), {code, password});
+        EXPECT_TRUE(reply.ok) << reply.error.toStdString();
+        QStringList desks;
+        for (const QCborValue& desk : reply.result.toMap().value(QStringLiteral("elsewhere")).toArray())
+            desks << desk.toString();
+        return desks;
+    };
+    WireClient first;
+    ASSERT_TRUE(first.connectTo(server.host(), server.port()));
+    EXPECT_EQ(elsewhere(first, QStringLiteral("1001"), QStringLiteral("1234")), QStringList());
+    auto second = std::make_unique<WireClient>();
+    ASSERT_TRUE(second->connectTo(server.host(), server.port()));
+    EXPECT_EQ(elsewhere(*second, QStringLiteral("1001"), QStringLiteral("1234")), QStringList{server.host()});
+    // Another operator, and the same connection logging in again, are not counted.
+    WireClient other;
+    ASSERT_TRUE(other.connectTo(server.host(), server.port()));
+    EXPECT_EQ(elsewhere(other, QStringLiteral("1002"), QStringLiteral("1234")), QStringList());
+    EXPECT_EQ(elsewhere(first, QStringLiteral("1001"), QStringLiteral("1234")), QStringList{server.host()});
+
+    second->disconnect();
+    second.reset();
+    EXPECT_TRUE(WaitUntil([&] {
+        WireClient third;
+        return third.connectTo(server.host(), server.port()) &&
+               elsewhere(third, QStringLiteral("1001"), QStringLiteral("1234")).size() == 1;
+    }));
 }
 
 // A database from before: a password in clear in the operator table, and the triggers that hashed a

@@ -30,11 +30,13 @@
 #include "shell/organisation_dialog.h"
 #include "shell/platform/autostart.h"
 #include "shell/settings.h"
+#include "shell/station_datasets.h"
 #include "shell/status_panels.h"
 #include "shell/system_parameter_window.h"
 #include "tests/support/desk_window.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/recording_prompter.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -303,6 +305,51 @@ TEST_F(MainWindowTest, AutorunWritesTheStartEntryAndTheSetting) {
     autorun->trigger();
     EXPECT_FALSE(autostart.isEnabled());
     EXPECT_FALSE(desk->settings().autorun());
+}
+
+TEST_F(MainWindowTest, TheStationsNameFromItsRecordIsTheTitleAndPictureButtonsAreTheirMenuEntries) {
+    logIn(QStringLiteral("0000"), QStringLiteral("admin"));
+    EXPECT_EQ(window->windowTitle(), u"青禾汽车站售票系统");
+    const QList<PictureButtonEntry> pictured = PictureButtonEntries();
+    ASSERT_EQ(pictured.size(), DeskArea::kPictureButtons);
+    for (int i = 0; i < DeskArea::kPictureButtons; ++i) {
+        QAction* menuEntry = entry(pictured[i].menuCaption, pictured[i].entryCaption);
+        QPushButton* button = window->deskArea()->pictureButton(i);
+        EXPECT_EQ(button->text(), pictured[i].buttonCaption);
+        EXPECT_EQ(button->isEnabled(), menuEntry->isEnabled()) << button->text().toStdString();
+    }
+    QPushButton* timetable = window->deskArea()->pictureButton(4);
+    EXPECT_EQ(timetable->text(), u"5. 班次管理");
+    ASSERT_TRUE(timetable->isEnabled());
+    QTest::mouseClick(timetable, Qt::LeftButton);
+    EXPECT_TRUE(entry(menu::TicketMenu, menu::Timetable)->isChecked());
+    EXPECT_FALSE(window->workspace().grid()->isHidden());
+}
+
+TEST_F(MainWindowTest, ClosingTheMessagingWindowWritesTheOpenModulesExitTime) {
+    logIn(QStringLiteral("0000"), QStringLiteral("admin"));
+    entry(menu::AuxiliaryMenu, menu::OperationLog)->trigger();
+    ASSERT_EQ(openLogRows(QStringLiteral("系统操作日志")), 1);
+    entry(menu::AuxiliaryMenu, menu::Messaging)->trigger();
+    QTest::keyClick(&window->messagingWindow(), Qt::Key_Escape);
+    EXPECT_FALSE(window->messagingWindow().isVisible());
+    EXPECT_EQ(openLogRows(QStringLiteral("系统操作日志")), 0);
+    EXPECT_EQ(window->session().module.name, u"No");
+}
+
+// Another desk changed the operators: the order to reload them reloads their rights too.
+TEST_F(MainWindowTest, AnOperatorRefreshOrderReloadsTheRights) {
+    logIn(QStringLiteral("0000"), QStringLiteral("admin"));
+    AppServer& server = *window->session().connection.server;
+    StationDatasets& datasets = window->datasets();
+    datasets.operators.open(server);
+    datasets.operatorRights.open(server);
+    const int before = datasets.operatorRights.recordCount();
+    server.execute(
+        QStringLiteral("insert into 操作权限 (操作员代号,模块名称,新增权,修改权,删除权,查找权,打印权) "
+                       "values('1001','卡位设定',1,1,1,1,1)"));
+    window->messages().routeServerReply(QStringLiteral("op_allrefoperater"));
+    EXPECT_TRUE(WaitUntil([&] { return datasets.operatorRights.recordCount() == before + 1; }));
 }
 
 }  // namespace

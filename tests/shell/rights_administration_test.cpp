@@ -156,8 +156,8 @@ TEST_F(Rights, ANewOperatorCopiesTheRightsOfTheFirstOtherOperatorWithTheRoleAndL
     EXPECT_EQ(newcomer.session.user.name, u"赵敏");
 
     // A role that nobody else holds: no model, no rights; the new operator is not their own model.
-    ASSERT_EQ(window.editor.add(
-                  {QStringLiteral("5001"), QStringLiteral("周安"), QStringLiteral("安检员"), QString()}),
+    ASSERT_EQ(window.editor.add({QStringLiteral("5001"), QStringLiteral("周安"), QStringLiteral("安检员"),
+                                 QStringLiteral("pw5001")}),
               OperatorEditor::Outcome::Saved);
     EXPECT_EQ(window.editor.copyRights(QStringLiteral("5001"), QStringLiteral("安检员")),
               OperatorEditor::Outcome::NoModel);
@@ -170,39 +170,61 @@ TEST_F(Rights, ANewOperatorCopiesTheRightsOfTheFirstOtherOperatorWithTheRoleAndL
     EXPECT_EQ(window.desk.prompter.informations.last(), u"只有操作权限为空才能用此功能。");
 }
 
-TEST_F(Rights, TheEditorRefusesEmptyFieldsTakenCodesAndAdministratorsMadeByOthers) {
-    Administration window(fixture, QStringLiteral("1001"), kDemoPassword);
-    const QString admin = Operator::kAdministratorRole;
+TEST_F(Rights, TheEditorRefusesEmptyFieldsTakenCodesAndANewOperatorWithoutAPassword) {
+    Administration window(fixture, QStringLiteral("0000"), QStringLiteral("admin"));
+    const QString password = QStringLiteral("pw");
     const struct {
         OperatorEntry entry;
         OperatorEditor::Outcome outcome;
         const char16_t* message;
     } cases[] = {
-        {{QString(), QStringLiteral("某人"), QStringLiteral("售票员"), {}},
+        {{QString(), QStringLiteral("某人"), QStringLiteral("售票员"), password},
          OperatorEditor::Outcome::MissingCode,
          u"操作员代号不能为空!"},
-        {{QStringLiteral("7001"), QString(), QStringLiteral("售票员"), {}},
+        {{QStringLiteral("7001"), QString(), QStringLiteral("售票员"), password},
          OperatorEditor::Outcome::MissingName,
          u"操作员姓名不能为空!"},
-        {{QStringLiteral("1002"), QStringLiteral("某人"), QStringLiteral("售票员"), {}},
+        {{QStringLiteral("7001"), QStringLiteral("某人"), QStringLiteral("售票员"), QString()},
+         OperatorEditor::Outcome::MissingPassword,
+         u"新操作员的密码不能为空!"},
+        {{QStringLiteral("1002"), QStringLiteral("某人"), QStringLiteral("售票员"), password},
          OperatorEditor::Outcome::CodeTaken,
          u"本操作员代号已有人用,请更改!"},
-        {{QStringLiteral("7001"), QStringLiteral("某人"), admin, {}},
-         OperatorEditor::Outcome::RoleRefused,
-         u"你无权将操作员职务改为'系统管理员'!"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(window.editor.add(c.entry), c.outcome);
         EXPECT_EQ(window.desk.prompter.errors.last(), QString::fromUtf16(c.message));
     }
+    EXPECT_TRUE(window.desk.server
+                    .open(provider::Query, QStringLiteral("select * from 操作员 where 操作员代号='7001'"))
+                    .rows.isEmpty());
+    // The server keeps to the same rule for anybody's password.
+    EXPECT_THROW(window.desk.server.setPassword(QStringLiteral("1002"), QString()), ServerError);
+    EXPECT_EQ(LoggedInDesk(fixture, QStringLiteral("1002"), kDemoPassword).session.user.name, u"王芳");
+}
+
+// Only the administrator adds operators (each with a password) or makes an administrator; the
+// server refuses a seller's own statement for it too.
+TEST_F(Rights, ASellerAddsNoOperatorAndMakesNoAdministrator) {
+    Administration window(fixture, QStringLiteral("1001"), kDemoPassword);
+    EXPECT_FALSE(window.editor.passwordEditable());
+    EXPECT_EQ(
+        window.editor.add({QStringLiteral("7001"), QStringLiteral("某人"), QStringLiteral("售票员"), {}}),
+        OperatorEditor::Outcome::AddRefused);
+    EXPECT_EQ(window.desk.prompter.errors.last(), OperatorEditor::kAddRefused);
+    EXPECT_THROW(window.desk.server.execute(QStringLiteral(
+                     "insert into 操作员 (操作员代号,操作员姓名,操作员职务) values('7001','某人','售票员')")),
+                 ServerError);
+
     window.choose(QStringLiteral("1002"));
-    EXPECT_EQ(window.editor.save({QStringLiteral("1002"), QStringLiteral("王芳"), admin, {}}),
+    EXPECT_EQ(window.editor.save(
+                  {QStringLiteral("1002"), QStringLiteral("王芳"), Operator::kAdministratorRole, {}}),
               OperatorEditor::Outcome::RoleRefused);
+    EXPECT_EQ(window.desk.prompter.errors.last(), OperatorEditor::kRoleRefused);
     const wire::DataSet roles = window.desk.server.open(
         provider::Query, QStringLiteral("select 操作员职务 from 操作员 where 操作员代号 in ('1002','7001')"));
     ASSERT_EQ(roles.rows.size(), 1);
     EXPECT_EQ(roles.rows[0][0].toString(), u"售票员");
-    EXPECT_FALSE(window.editor.passwordEditable());
 }
 
 // Operators are the administrator's to keep: the server refuses a seller's save, and the session

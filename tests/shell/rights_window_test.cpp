@@ -39,20 +39,24 @@ TEST(RightsWindow, APersonGrantsAModuleAndClearsAColumnWithTheMouse) {
     ASSERT_EQ(operators.text(QStringLiteral("操作员代号")), u"1001");
     ASSERT_EQ(window.rightsGrid->model()->rowCount(), 3);
     EXPECT_TRUE(window.rightsGrid->isColumnHidden(0));
-    EXPECT_EQ(window.rightsGrid->model()->index(0, 2).data().toString(), u"True");
+    EXPECT_EQ(window.rightsGrid->model()->index(0, 2).data(Qt::CheckStateRole), Qt::Checked);
+    EXPECT_TRUE(window.rightsGrid->model()->index(0, 2).data().toString().isEmpty());
 
     window.moduleList->setCurrentRow(GrantableModules().indexOf(QStringLiteral("报班情况")));
     QTest::mouseClick(window.grantOneButton, Qt::LeftButton);
     EXPECT_EQ(window.rightsGrid->model()->rowCount(), 4);
     EXPECT_EQ(rightsRows(admin.server, QStringLiteral("1001")), 4);
 
-    // Title click on 删除权 selects the column; a double click sets it to the opposite of the
-    // current row's value for every row of the operator.
+    // A double click on the title of 删除权 sets that column to the opposite of the current row's
+    // value for every row of the operator.
     const int deleteColumn = 4;
-    window.rightsGrid->horizontalHeader()->sectionClicked(deleteColumn);
-    window.toggleChosenRights();
+    QHeaderView* titles = window.rightsGrid->horizontalHeader();
+    const QPoint deleteTitle(
+        titles->sectionViewportPosition(deleteColumn) + titles->sectionSize(deleteColumn) / 2,
+        titles->height() / 2);
+    QTest::mouseDClick(titles->viewport(), Qt::LeftButton, {}, deleteTitle);
     EXPECT_EQ(rightsRows(admin.server, QStringLiteral("1001"), QStringLiteral("删除权=0")), 4);
-    EXPECT_EQ(window.rightsGrid->model()->index(3, deleteColumn).data().toString(), u"False");
+    EXPECT_EQ(window.rightsGrid->model()->index(3, deleteColumn).data(Qt::CheckStateRole), Qt::Unchecked);
 
     // The other operators' rows were not touched, and closing leaves the sets closed.
     EXPECT_EQ(rightsRows(admin.server, QStringLiteral("1002"), QStringLiteral("删除权=1")), 3);

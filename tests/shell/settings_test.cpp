@@ -129,7 +129,7 @@ TEST(DesktopShortcuts, LaunchersOnTheDesktopAndInTheMenu) {
         QFile entry(path);
         ASSERT_TRUE(entry.open(QIODevice::ReadOnly)) << path.toStdString();
         const QString text = QString::fromUtf8(entry.readAll());
-        EXPECT_TRUE(text.contains(u"Name=澄远汽车站售票系统"));
+        EXPECT_TRUE(text.contains(u"Name=汽车站售票系统"));
         EXPECT_TRUE(text.contains(u"Exec=\"/opt/tickets/tickets\""));
         EXPECT_TRUE(text.contains(u"Path=/opt/tickets"));
     }

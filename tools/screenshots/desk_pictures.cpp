@@ -214,6 +214,13 @@ void TakeAdministratorPictures(const ServerFixture& server, Camera& camera) {
         });
     if (!rightsShown)
         camera.fail(QStringLiteral("the rights window did not come up"));
+    // Qt's own button of the about box, in Chinese.
+    if (!WithDialog<QMessageBox>([&] { window.menuAction(menu::AboutMenu, QString())->trigger(); },
+                                 [&](QMessageBox& about) {
+                                     camera.window(window, QStringLiteral("about-box.png"));
+                                     about.accept();
+                                 }))
+        camera.fail(QStringLiteral("the about box did not come up"));
 
     window.menuAction(menu::SystemMenu, menu::Fares)->trigger();
     workspace.grid()->selectRow(2);

@@ -7,6 +7,7 @@
 #include <QTextStream>
 
 #include "shell/notice_window.h"
+#include "shell/platform/qt_translations.h"
 #include "tests/support/server_fixture.h"
 #include "tools/screenshots/camera.h"
 #include "tools/screenshots/desk_pictures.h"
@@ -16,6 +17,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tickets-screenshots"));
+    InstallQtChineseTexts(app);
     QCommandLineParser options;
     options.setApplicationDescription(
         QStringLiteral("Takes the pictures of the workstation's windows for the documentation."));
