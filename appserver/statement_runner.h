@@ -20,6 +20,11 @@ engine::Result runClientStatement(const MethodCall& call, const QString& text);
 engine::Result runServerStatement(const MethodCall& call, const QString& sql,
                                   const QList<QVariant>& parameters);
 
+// A delete that the server wrote itself, from a table that may be a master table: refused as a
+// desk's delete is when rows still refer to what it takes away.
+engine::Result runServerDeletion(const MethodCall& call, const QString& table, const QString& sql,
+                                 const QList<QVariant>& parameters);
+
 // Refuses the call with the reason, as a refused statement is refused.
 [[noreturn]] void refuse(const MethodCall& call, const QString& what, const QString& reason);
 
