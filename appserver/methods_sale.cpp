@@ -97,11 +97,9 @@ QCborValue saleDesk(const MethodCall& call) {
     }
     const TicketTemplate rows = TicketTemplate::read(request.statementTemplate);
     if (!rows.refusal().isEmpty())
-        statement_runner::refuse(call, what + QStringLiteral(" -- ") + rows.refusal(),
-                                 QStringLiteral("售票模板不正确。"));
+        statement_runner::refuse(call, what, QStringLiteral("售票模板不正确。"), rows.refusal());
     if (const QString differs = server_sale::disagreement(request, rows); !differs.isEmpty())
-        statement_runner::refuse(call, what + QStringLiteral(" -- ") + differs,
-                                 QStringLiteral("售票模板与参数不符。"));
+        statement_runner::refuse(call, what, QStringLiteral("售票模板与参数不符。"), differs);
 
     LockedGroup& group = *call.session.group;
     if (group.active() || !group.refusal().isEmpty()) {

@@ -73,11 +73,13 @@ engine::WriteTransaction beginAtomicGroup(const MethodCall& call) {
 
 }  // namespace
 
-void refuse(const MethodCall& call, const QString& what, const QString& reason) {
+void refuse(const MethodCall& call, const QString& what, const QString& reason, const QString& detail) {
     call.server.log.write(QStringLiteral("%1 #%2 refused for %3: %4 -- %5")
                               .arg(call.session.peer)
                               .arg(call.session.clientId)
-                              .arg(call.session.identity->code, reason, what));
+                              .arg(call.session.identity->code,
+                                   detail.isEmpty() ? reason : reason + QStringLiteral(" (") + detail + u')',
+                                   what));
     if (call.session.group)
         call.session.group->noteFailure(reason);
     throw MethodError(wire::ErrorCode::NotPermitted, reason);

@@ -25,8 +25,10 @@ engine::Result runServerStatement(const MethodCall& call, const QString& sql,
 engine::Result runServerDeletion(const MethodCall& call, const QString& table, const QString& sql,
                                  const QList<QVariant>& parameters);
 
-// Refuses the call with the reason, as a refused statement is refused.
-[[noreturn]] void refuse(const MethodCall& call, const QString& what, const QString& reason);
+// Refuses the call with the reason, as a refused statement is refused; the detail, for the log
+// only, says more than the reason a person reads.
+[[noreturn]] void refuse(const MethodCall& call, const QString& what, const QString& reason,
+                         const QString& detail = {});
 
 // Runs work so that all of its statements take effect or none does: a transaction of its own, or a
 // savepoint inside an open locked group. Returns what work returns.
