@@ -260,8 +260,15 @@ Result PostgresConnection::collectResults() {
         } else if (status != PGRES_EMPTY_QUERY && !error) {
             const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
             const bool timedOutHere = !interrupted_ && state && qstrcmp(state, "57014") == 0;
-            error = timedOutHere ? timedOut(statementTimeout_)
-                                 : StatementError(errorOf(raw, connection_).toStdString(), breachOf(raw));
+            // The database server, or libpq holding the result here, ran out of memory.
+            const bool outOfMemory = (state && qstrcmp(state, "53200") == 0) ||
+                                     errorOf(raw, connection_).contains(QLatin1String("out of memory"));
+            if (timedOutHere)
+                error = timedOut(statementTimeout_);
+            else if (outOfMemory)
+                error = StatementError::toldToPeople("服务器内存不足，请求未完成。");
+            else
+                error = StatementError(errorOf(raw, connection_).toStdString(), breachOf(raw));
         }
     }
     if (error)
