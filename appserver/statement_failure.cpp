@@ -95,6 +95,8 @@ QString messageFor(const engine::StatementError& error, const dialect::Access& a
             return QStringLiteral("%1不能为空。").arg(breach.columns.value(0));
         case Kind::NotANumber:
             return notANumber(breach, access);
+        case Kind::NoSuchName:
+            return QStringLiteral("数据库中没有%1这个表或字段。").arg(breach.value);
         case Kind::None:
             break;
     }

@@ -35,6 +35,7 @@ struct Breach {
         Check,       // a CHECK constraint, named after its column
         NotNull,     // `columns` holds the column
         NotANumber,  // a text where a number column needs a number: `value` is the text
+        NoSuchName,  // the statement names a table or column that is not there: `value` is the name
     };
     Kind kind = Kind::None;
     QString table;

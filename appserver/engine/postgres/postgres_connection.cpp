@@ -61,6 +61,10 @@ Breach breachOf(const PGresult* result) {
     } else if (state == "23502") {
         breach.kind = Breach::Kind::NotNull;
         breach.columns = QStringList{fieldOf(result, PG_DIAG_COLUMN_NAME)};
+    } else if (state == "42P01" || state == "42703") {
+        // relation "x" does not exist; column "x" does not exist
+        breach.kind = Breach::Kind::NoSuchName;
+        breach.value = fieldOf(result, PG_DIAG_MESSAGE_PRIMARY).section(u'"', 1, 1);
     } else if (state == "22P02") {
         // invalid input syntax for type numeric: "abc"
         breach.kind = Breach::Kind::NotANumber;

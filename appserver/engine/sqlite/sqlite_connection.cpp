@@ -397,6 +397,11 @@ Breach breachOf(int extendedCode, const QString& message) {
             tableAndColumns();
             break;
         default:
+            if (message.startsWith(QLatin1String("no such table: ")) ||
+                message.startsWith(QLatin1String("no such column: "))) {
+                breach.kind = Breach::Kind::NoSuchName;
+                breach.value = names;
+            }
             break;
     }
     return breach;
