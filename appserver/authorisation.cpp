@@ -64,16 +64,11 @@ const QHash<QString, TableWriters>& writersByTable() {
     return writers;
 }
 
-const QString kPasswordRefusal = QStringLiteral(
-    "密码不能写在语句里，请用SetPassword / a password never travels inside a statement: use SetPassword");
-const QString kTablesRefusal =
-    QStringLiteral("只有系统管理员可以建立或删除表 / only the administrator may create or drop tables");
-const QString kOperatorsStay = QStringLiteral(
-    "操作员表不能整表清空 / the operator table is never emptied at once: it would take every password "
-    "with it");
-const QString kOutsideTheDialect = QStringLiteral(
-    "只有系统管理员可以执行这种语句 / only the administrator may send statements outside the workstations' "
-    "dialect");
+const QString kPasswordRefusal = QStringLiteral("密码不能写在语句里，请用修改密码功能设定密码。");
+const QString kTablesRefusal = QStringLiteral("只有系统管理员可以建立或删除表。");
+// Emptied at once, the operator table would take every password with it.
+const QString kOperatorsStay = QStringLiteral("操作员表不能整表清空。");
+const QString kOutsideTheDialect = QStringLiteral("只有系统管理员可以执行这种语句。");
 
 const QString kSoldTickets = QStringLiteral("已售车票");
 const QString kHoldFlag = QStringLiteral("留位");
@@ -87,9 +82,7 @@ QString deletionRefusal(const operator_accounts::Identity& who, const dialect::A
         if (fixed.column == u"标志" && fixed.value.toString() == kHoldFlag)
             return {};
     }
-    return QStringLiteral(
-        "只有系统管理员可以删除已售车票，其他人只能删除留位 / only the administrator deletes sold tickets; "
-        "others delete holds only");
+    return QStringLiteral("只有系统管理员可以删除已售车票，其他人只能删除留位。");
 }
 
 bool namesThePasswordColumn(const QStringList& names) {
@@ -117,21 +110,18 @@ QString writeRefusal(const operator_accounts::Identity& who, const QString& tabl
                 if (who.modules.contains(module))
                     return {};
             }
-            return QStringLiteral(
-                       "您没有修改%1的权限（需要%2模块之一） / writing %1 needs the right to one of the "
-                       "modules %2")
+            return QStringLiteral("您没有修改%1的权限（需要%2模块之一）。")
                 .arg(table, writers.modules.join(u"、"));
         case Kind::Administrator:
             break;
     }
-    return QStringLiteral("只有系统管理员可以修改%1 / only the administrator may write %1").arg(table);
+    return QStringLiteral("只有系统管理员可以修改%1。").arg(table);
 }
 
 QString saleRefusal(const operator_accounts::Identity& who) {
     if (who.isAdministrator() || who.modules.contains(kSaleModule))
         return {};
-    return QStringLiteral("您没有售票权限（需要%1模块） / selling needs the right to the module %1")
-        .arg(kSaleModule);
+    return QStringLiteral("您没有售票权限（需要%1模块）。").arg(kSaleModule);
 }
 
 QString refusal(const operator_accounts::Identity& who, const dialect::Translated& statement) {

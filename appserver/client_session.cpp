@@ -13,7 +13,7 @@ namespace {
 // Enough to take a whole frame in a few reads; beyond it the desk's sending waits in TCP.
 constexpr qint64 kSocketReadBuffer = 256 * 1024;
 
-const QString kStopping = QStringLiteral("服务器正在停止 / the server is stopping");
+const QString kStopping = QStringLiteral("服务器正在停止。");
 
 }  // namespace
 
@@ -82,8 +82,8 @@ void ClientSession::readFrames() {
                 break;
             if (frame->tooLarge) {
                 hangUp(wire::ErrorCode::FrameTooLarge,
-                       QStringLiteral("请求过大 / refused frame: ") + frame->error +
-                           (state_.identity ? QString() : QStringLiteral(" allowed before login")));
+                       state_.identity ? QStringLiteral("请求过大，服务器不予接收。")
+                                       : QStringLiteral("登录前的请求过大，服务器不予接收。"));
                 break;
             }
             answer(*frame);
@@ -98,15 +98,14 @@ void ClientSession::readFrames() {
 
 void ClientSession::answer(const wire::FrameReader::Frame& frame) {
     if (!frame.message) {
-        send(wire::Reply::failure(0, wire::ErrorCode::Malformed,
-                                  QStringLiteral("无法识别的请求 / refused frame: ") + frame.error));
+        send(wire::Reply::failure(0, wire::ErrorCode::Malformed, QStringLiteral("无法识别的请求。")));
         return;
     }
     const auto request = wire::Request::fromCbor(*frame.message);
     if (!request) {
         const QCborValue id = frame.message->value(QStringLiteral("id"));
         send(wire::Reply::failure(id.isInteger() ? id.toInteger() : 0, wire::ErrorCode::Malformed,
-                                  QStringLiteral("无法识别的请求 / a request is {id, m, a}")));
+                                  QStringLiteral("无法识别的请求。")));
         return;
     }
     wire::Reply reply;

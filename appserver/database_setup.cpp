@@ -90,6 +90,71 @@ void writeFirstStartParametersWhenMissing(engine::Connection& db) {
                values);
 }
 
+bool onPostgres(engine::Connection& db) {
+    return db.kind() == engine::Connection::Kind::Postgres;
+}
+
+bool indexExists(engine::Connection& db, const QString& name) {
+    const QString sql = onPostgres(db)
+                            ? QStringLiteral("SELECT 1 FROM pg_indexes WHERE indexname = ?")
+                            : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?");
+    return !db.execute(sql, {name}).rows.isEmpty();
+}
+
+// Up to three values that more than one row holds in the columns of a unique index, as text.
+QStringList duplicateKeys(engine::Connection& db, const schema::Index& index) {
+    QStringList terms;
+    for (const QStringList& term : index.terms) {
+        QStringList columns;
+        for (const QString& column : term)
+            columns.append(quotedIdentifier(column));
+        terms.append(columns.join(QStringLiteral("||")));
+    }
+    const QString key = terms.join(QStringLiteral("||'/'||"));
+    const engine::Result rows =
+        db.execute(QStringLiteral("SELECT %1 FROM %2 WHERE %3 GROUP BY %1 HAVING count(*) > 1 LIMIT 3")
+                       .arg(key, quotedIdentifier(index.table),
+                            index.where.isEmpty() ? QStringLiteral("1 = 1") : index.where));
+    QStringList keys;
+    for (const QList<QVariant>& row : rows.rows)
+        keys.append(row.first().toString());
+    return keys;
+}
+
+void createIndexes(engine::Connection& db, QStringList& warnings) {
+    for (const schema::Index& index : schema::Indexes()) {
+        if (index.unique && !indexExists(db, index.name)) {
+            if (const QStringList keys = duplicateKeys(db, index); !keys.isEmpty()) {
+                warnings.append(QStringLiteral("%1 has rows that share a key (%2), so the unique index %3 "
+                                               "is not made; remove the extra rows and restart")
+                                    .arg(index.table, keys.join(QStringLiteral(", ")), index.name));
+                continue;
+            }
+        }
+        db.execute(onPostgres(db) ? schema::PostgresCreateIndexStatement(index)
+                                  : schema::SqliteCreateIndexStatement(index));
+    }
+}
+
+// A table made by an older build gets the value checks it lacks, for the rows written from now on.
+void addMissingValueChecks(engine::Connection& db) {
+    for (const schema::Table& table : schema::Tables()) {
+        for (const schema::Column& column : table.columns) {
+            const QString check = schema::PostgresValueCheck(column);
+            if (check.isEmpty())
+                continue;
+            const bool present = !db.execute(QStringLiteral("SELECT 1 FROM pg_constraint WHERE conrelid = "
+                                                            "to_regclass(?) AND conname = ?"),
+                                             {quotedIdentifier(table.name), column.name})
+                                      .rows.isEmpty();
+            if (!present) {
+                db.execute(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 CHECK (%3) NOT VALID")
+                               .arg(quotedIdentifier(table.name), quotedIdentifier(column.name), check));
+            }
+        }
+    }
+}
+
 void recordVersion(engine::Connection& db) {
     db.execute(QStringLiteral("DELETE FROM ticketd_schema_version"));
     db.execute(QStringLiteral("INSERT INTO ticketd_schema_version (version) VALUES (?)"),
@@ -98,8 +163,9 @@ void recordVersion(engine::Connection& db) {
 
 }  // namespace
 
-qint64 prepare(engine::Connection& db) {
-    qint64 previous = 0;
+Preparation prepare(engine::Connection& db) {
+    Preparation preparation;
+    qint64& previous = preparation.previousVersion;
     inTransaction(db, [&] {
         previous = storedVersion(db);
         // An older build would drop what it does not know of on the next upgrade: refuse it.
@@ -110,23 +176,23 @@ qint64 prepare(engine::Connection& db) {
                                          .arg(schema::Version())
                                          .toStdString());
         }
-        const QStringList statements = db.kind() == engine::Connection::Kind::Postgres
-                                           ? schema::PostgresCreateStatements()
-                                           : schema::SqliteCreateStatements();
         // Tables first: an index may name a column that an older database receives only now.
-        for (const QString& statement : statements) {
-            if (statement.trimmed().startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive))
-                db.execute(statement);
-        }
-        addMissingColumns(db);
-        for (const QString& statement : statements)
+        for (const QString& statement :
+             onPostgres(db) ? schema::PostgresCreateTableStatements() : schema::SqliteCreateTableStatements())
             db.execute(statement);
+        addMissingColumns(db);
+        if (onPostgres(db))
+            addMissingValueChecks(db);
+        else if (previous > 0 && previous < 2)
+            preparation.warnings.append(QStringLiteral(
+                "the tables were made by an older build: SQLite checks the values of new tables only"));
+        createIndexes(db, preparation.warnings);
         recordVersion(db);
         operator_accounts::install(db);
         day_change::prepareTable(db);
         writeFirstStartParametersWhenMissing(db);
     });
-    return previous;
+    return preparation;
 }
 
 QString excessPrivileges(engine::Connection& db) {

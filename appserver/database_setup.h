@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "appserver/dialect/translator.h"
 #include "appserver/engine/engine.h"
@@ -11,9 +12,17 @@
 // missing, the columns that an older build did not have added, the schema version recorded.
 namespace database_setup {
 
-// Returns the schema version the database had before (0 for a new one). Refuses a database that
-// a newer build prepared. A parameter table without its row gets the first-start row.
-qint64 prepare(engine::Connection& db);
+struct Preparation {
+    qint64 previousVersion = 0;  // 0 for a new database
+    QStringList warnings;        // what the database could not be given, for the log
+};
+
+// Refuses a database that a newer build prepared. A parameter table without its row gets the
+// first-start row. A database made by an older build never stops the start: a key index that
+// its rows break (two bays of one name) is left out and named in the warnings until the rows are
+// mended; the value checks reach its tables on PostgreSQL for rows written from now on, while its
+// SQLite tables keep the definitions they were made with.
+Preparation prepare(engine::Connection& db);
 
 // What the PostgreSQL role that ticketd logs in with may do beyond keeping its own tables (it is a
 // superuser, may bypass row security, create roles, or reach the server's files and programs), as

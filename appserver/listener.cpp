@@ -51,12 +51,11 @@ void Listener::refuse(qintptr socketDescriptor) {
     server_.log.write(QStringLiteral("%1 refused: %2 connections are open")
                           .arg(socket.peerAddress().toString())
                           .arg(sessions_.size()));
-    socket.write(wire::encodeFrame(
-        wire::Reply::failure(0, wire::ErrorCode::Internal,
-                             stopping_ ? QStringLiteral("服务器正在停止 / the server is stopping")
-                                       : QStringLiteral("服务器连接已满 / the server has no room for another "
-                                                        "connection"))
-            .toCbor()));
+    socket.write(
+        wire::encodeFrame(wire::Reply::failure(0, wire::ErrorCode::Internal,
+                                               stopping_ ? QStringLiteral("服务器正在停止。")
+                                                         : QStringLiteral("服务器连接已满，请稍后再连接。"))
+                              .toCbor()));
     socket.waitForBytesWritten(1000);
     socket.disconnectFromHost();
 }

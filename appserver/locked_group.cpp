@@ -1,5 +1,7 @@
 #include "appserver/locked_group.h"
 
+#include "appserver/statement_failure.h"
+
 namespace {
 
 const QString kTableKey = QStringLiteral("\x01table");
@@ -69,26 +71,20 @@ LockedGroup::UnlockOutcome LockedGroup::unlock(LockTable::Mode mode, const QStri
         finish(failure.isEmpty());
     } catch (const engine::StatementError& error) {
         abandon();
-        return UnlockOutcome{
-            true, QStringLiteral("the locked group could not be committed (%1); it was rolled back")
-                      .arg(QString::fromUtf8(error.what()))};
+        return UnlockOutcome{true, QStringLiteral("锁定期间的操作未能提交（%1），已全部撤销。")
+                                       .arg(statement_failure::messageFor(error))};
     }
     if (!failure.isEmpty()) {
-        return UnlockOutcome{
-            true, QStringLiteral("a statement of the locked group failed (%1); the group was rolled back")
-                      .arg(failure)};
+        return UnlockOutcome{true, QStringLiteral("锁定期间有语句执行失败（%1），已全部撤销。").arg(failure)};
     }
     return UnlockOutcome{true, {}};
 }
 
 QString LockedGroup::refusal() const {
     if (!expiry_.isEmpty())
-        return expiry_ + QStringLiteral("; unlock first");
-    if (!failure_.isEmpty()) {
-        return QStringLiteral(
-                   "an earlier statement of this locked group failed (%1); unlock rolls the group back")
-            .arg(failure_);
-    }
+        return expiry_ + QStringLiteral("请先解锁。");
+    if (!failure_.isEmpty())
+        return QStringLiteral("锁定期间已有语句执行失败（%1），解锁时将全部撤销。").arg(failure_);
     return {};
 }
 
@@ -113,12 +109,8 @@ bool LockedGroup::expireIfDue(Clock::time_point now) {
         return false;
     const QString reason =
         now >= *leaseEnd_
-            ? QStringLiteral(
-                  "the lock was held longer than its lease of %1 ms; its statements were rolled back")
-                  .arg(locks_.lease().count())
-            : QStringLiteral(
-                  "the desk sent nothing for %1 ms while it held the lock; its statements were "
-                  "rolled back and the lock freed")
+            ? QStringLiteral("锁定超过 %1 毫秒的时限，锁定期间的操作已撤销。").arg(locks_.lease().count())
+            : QStringLiteral("锁定期间 %1 毫秒没有收到本台的请求，操作已撤销，锁已释放。")
                   .arg(idleLimit_.count());
     abandon();
     expiry_ = reason;

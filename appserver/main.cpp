@@ -93,7 +93,10 @@ int main(int argc, char* argv[]) {
                                          .arg(excess)
                                          .toStdString());
         }
-        const qint64 previousVersion = database_setup::prepare(*db);
+        const database_setup::Preparation prepared = database_setup::prepare(*db);
+        const qint64 previousVersion = prepared.previousVersion;
+        for (const QString& warning : prepared.warnings)
+            log.write(QStringLiteral("warning: ") + warning);
         if (previousVersion != 0 && previousVersion < schema::Version()) {
             log.write(QStringLiteral("database upgraded from schema version %1 to %2")
                           .arg(previousVersion)

@@ -3,9 +3,9 @@
 namespace {
 
 [[noreturn]] void badArgument(qsizetype index, const char* expected) {
-    throw MethodError(
-        wire::ErrorCode::BadArguments,
-        QStringLiteral("参数错误 / argument %1 must be %2").arg(index + 1).arg(QLatin1String(expected)));
+    throw MethodError(wire::ErrorCode::BadArguments,
+                      QStringLiteral("参数错误：第%1个参数不正确。").arg(index + 1),
+                      QStringLiteral("argument %1 must be %2").arg(index + 1).arg(QLatin1String(expected)));
 }
 
 }  // namespace
@@ -48,9 +48,8 @@ QCborMap MethodCall::map(qsizetype index) const {
 
 void MethodCall::expectCount(qsizetype count) const {
     if (arguments.size() != count) {
-        throw MethodError(wire::ErrorCode::BadArguments,
-                          QStringLiteral("参数个数错误 / %1 arguments expected, %2 given")
-                              .arg(count)
-                              .arg(arguments.size()));
+        throw MethodError(
+            wire::ErrorCode::BadArguments,
+            QStringLiteral("参数个数错误：应为%1个，收到%2个。").arg(count).arg(arguments.size()));
     }
 }

@@ -26,15 +26,18 @@ struct MethodCall {
 };
 
 // The answer to a request that needed more memory than the server could get; the server goes on.
-inline const QString kOutOfMemoryMessage =
-    QStringLiteral("服务器内存不足，请求未完成 / the server ran out of memory for this request");
+inline const QString kOutOfMemoryMessage = QStringLiteral("服务器内存不足，请求未完成。");
 
+// what() is the Chinese text that the desk shows; the detail, in English for whoever reads the
+// server's log, is written there and never sent.
 class MethodError : public std::runtime_error {
   public:
-    MethodError(wire::ErrorCode code, const QString& message)
-        : std::runtime_error(message.toStdString()), code_(code) {}
+    MethodError(wire::ErrorCode code, const QString& message, const QString& detail = {})
+        : std::runtime_error(message.toStdString()), code_(code), detail_(detail) {}
     wire::ErrorCode code() const { return code_; }
+    const QString& detail() const { return detail_; }
 
   private:
     wire::ErrorCode code_;
+    QString detail_;
 };

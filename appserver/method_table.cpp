@@ -1,5 +1,7 @@
 #include "appserver/method_table.h"
 
+#include "appserver/statement_failure.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -73,25 +75,39 @@ wire::Reply dispatchRequest(const wire::Request& request, SessionState& session,
     const auto found = methodsByName().constFind(request.method.toLower());
     if (found == methodsByName().constEnd()) {
         return wire::Reply::failure(request.id, wire::ErrorCode::UnknownMethod,
-                                    QStringLiteral("没有这个方法 / unknown method %1").arg(request.method));
+                                    QStringLiteral("服务器没有%1这个方法。").arg(request.method));
     }
     if (!session.identity && !found->beforeLogin && !isHandshakeText(request)) {
-        return wire::Reply::failure(
-            request.id, wire::ErrorCode::NotLoggedIn,
-            QStringLiteral("请先登录 / log in first: %1 needs a logged-in operator").arg(request.method));
+        return wire::Reply::failure(request.id, wire::ErrorCode::NotLoggedIn,
+                                    QStringLiteral("请先登录，再使用%1。").arg(request.method));
     }
     try {
         return wire::Reply::success(request.id, found->handler(MethodCall{request.args, session, server}));
     } catch (const MethodError& error) {
+        if (!error.detail().isEmpty()) {
+            server.log.write(QStringLiteral("%1 #%2 %3 refused: %4")
+                                 .arg(session.peer)
+                                 .arg(session.clientId)
+                                 .arg(request.method, error.detail()));
+        }
         return wire::Reply::failure(request.id, error.code(), QString::fromUtf8(error.what()));
     } catch (const engine::StatementError& error) {
+        server.log.write(QStringLiteral("%1 #%2 %3 failed: %4")
+                             .arg(session.peer)
+                             .arg(session.clientId)
+                             .arg(request.method, QString::fromUtf8(error.what())));
         return wire::Reply::failure(request.id, wire::ErrorCode::StatementFailed,
-                                    QString::fromUtf8(error.what()));
+                                    statement_failure::messageFor(error));
     } catch (const std::bad_alloc&) {
         if (session.group)
             session.group->noteFailure(kOutOfMemoryMessage);
         return wire::Reply::failure(request.id, wire::ErrorCode::Internal, kOutOfMemoryMessage);
     } catch (const std::exception& error) {
-        return wire::Reply::failure(request.id, wire::ErrorCode::Internal, QString::fromUtf8(error.what()));
+        server.log.write(QStringLiteral("%1 #%2 %3 failed: %4")
+                             .arg(session.peer)
+                             .arg(session.clientId)
+                             .arg(request.method, QString::fromUtf8(error.what())));
+        return wire::Reply::failure(request.id, wire::ErrorCode::Internal,
+                                    QStringLiteral("服务器处理请求时出错，详细原因已记入服务器日志。"));
     }
 }

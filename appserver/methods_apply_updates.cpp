@@ -55,9 +55,9 @@ class WriteBack {
     qint64 remove(const QCborMap& original) {
         QList<QVariant> parameters;
         const QString where = matching(original, parameters);
-        return expectOne(QStringLiteral("DELETE FROM %1 WHERE %3 IN (SELECT %3 FROM %1 WHERE %2 LIMIT 1)")
-                             .arg(quotedIdentifier(table_), where, call_.session.db->rowIdentity()),
-                         parameters);
+        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %3 IN (SELECT %3 FROM %1 WHERE %2 LIMIT 1)")
+                                .arg(quotedIdentifier(table_), where, call_.session.db->rowIdentity());
+        return expectOne(statement_runner::runServerDeletion(call_, table_, sql, parameters).rowsAffected);
     }
 
     qint64 modify(const QCborMap& original, const QCborMap& changed) {
@@ -70,15 +70,16 @@ class WriteBack {
             parameters.append(valueOf(it.value()));
         }
         const QString where = matching(original, parameters);
-        return expectOne(QStringLiteral("UPDATE %1 SET %2 WHERE %4 IN (SELECT %4 FROM %1 WHERE %3 LIMIT 1)")
-                             .arg(quotedIdentifier(table_), assignments.join(QStringLiteral(", ")), where,
-                                  call_.session.db->rowIdentity()),
-                         parameters);
+        const QString sql =
+            QStringLiteral("UPDATE %1 SET %2 WHERE %4 IN (SELECT %4 FROM %1 WHERE %3 LIMIT 1)")
+                .arg(quotedIdentifier(table_), assignments.join(QStringLiteral(", ")), where,
+                     call_.session.db->rowIdentity());
+        return expectOne(statement_runner::runServerStatement(call_, sql, parameters).rowsAffected);
     }
 
     qint64 insert(const QCborMap& row) {
         if (row.isEmpty())
-            refuse(QStringLiteral("参数错误 / an inserted row needs at least one column"));
+            refuse(QStringLiteral("参数错误：新增的记录没有任何字段。"));
         QStringList names;
         QStringList placeholders;
         QList<QVariant> parameters;
@@ -102,7 +103,7 @@ class WriteBack {
         const QString name = key.toString();
         const auto found = columns_.constFind(name.toLower());
         if (!key.isString() || found == columns_.constEnd()) {
-            refuse(QStringLiteral("表%1没有字段%2 / table %1 has no column %2").arg(table_, name));
+            refuse(QStringLiteral("表%1没有字段%2。").arg(table_, name));
         }
         return quotedIdentifier(*found);
     }
@@ -118,17 +119,14 @@ class WriteBack {
             parameters.append(valueOf(it.value()));
         }
         if (terms.isEmpty())
-            refuse(QStringLiteral("参数错误 / an original row needs at least one column"));
+            refuse(QStringLiteral("参数错误：原记录没有任何字段。"));
         return terms.join(QStringLiteral(" AND "));
     }
 
-    qint64 expectOne(const QString& sql, const QList<QVariant>& parameters) {
-        const qint64 affected = statement_runner::runServerStatement(call_, sql, parameters).rowsAffected;
-        if (affected != 1) {
-            throw MethodError(
-                wire::ErrorCode::StatementFailed,
-                QStringLiteral("记录已被其他用户修改或删除 / a row was changed or deleted by someone else"));
-        }
+    static qint64 expectOne(qint64 affected) {
+        if (affected != 1)
+            throw MethodError(wire::ErrorCode::StatementFailed,
+                              QStringLiteral("记录已被其他用户修改或删除。"));
         return affected;
     }
 
@@ -144,7 +142,7 @@ QCborValue applyUpdates(const MethodCall& call) {
     const QString provider = call.text(0);
     const auto fixed = providers::fixedProvider(provider);
     if (!fixed)
-        refuse(QStringLiteral("只有固定数据提供者可以回写 / provider %1 takes no write-back").arg(provider));
+        refuse(QStringLiteral("数据提供者%1不能回写，只有固定数据提供者可以回写。").arg(provider));
     const QCborMap changes = call.map(1);
     const QString refused =
         authorisation::writeRefusal(*call.session.identity, fixed->table, columnsWritten(changes));
@@ -159,7 +157,7 @@ QCborValue applyUpdates(const MethodCall& call) {
         for (const QCborValue& pair : changes.value(QStringLiteral("modified")).toArray()) {
             const QCborArray both = pair.toArray();
             if (both.size() != 2)
-                refuse(QStringLiteral("参数错误 / a modified row is [original, changed values]"));
+                refuse(QStringLiteral("参数错误：修改的记录应为原值和新值两部分。"));
             affected += writeBack.modify(both.at(0).toMap(), both.at(1).toMap());
         }
         for (const QCborValue& row : changes.value(QStringLiteral("inserted")).toArray()) {

@@ -9,7 +9,7 @@ namespace methods {
 
 namespace {
 
-const QString kNothingSold = QStringLiteral("此次售票已撤销 / nothing was sold: ");
+const QString kNothingSold = QStringLiteral("此次售票已撤销：");
 
 LockTable::Mode lockMode(const MethodCall& call) {
     return call.integer(0) == 1 ? LockTable::Mode::Table : LockTable::Mode::Record;
@@ -66,8 +66,7 @@ QCborValue unlock(const MethodCall& call) {
                                   .arg(call.session.peer)
                                   .arg(call.session.clientId)
                                   .arg(outcome.rollbackReason));
-        throw MethodError(wire::ErrorCode::StatementFailed,
-                          QStringLiteral("本次操作已撤销 / ") + outcome.rollbackReason);
+        throw MethodError(wire::ErrorCode::StatementFailed, outcome.rollbackReason);
     }
     return QCborValue(QCborValue::Null);
 }
@@ -92,38 +91,33 @@ QCborValue saleDesk(const MethodCall& call) {
     if (const QString refused = authorisation::saleRefusal(who); !refused.isEmpty())
         statement_runner::refuse(call, what, refused);
     if (request.seller != who.code) {
-        statement_runner::refuse(
-            call, what,
-            QStringLiteral(
-                "只能以登录的操作员售票 / the tickets would be sold as %1, but %2 is logged in here")
-                .arg(request.seller, who.code));
+        statement_runner::refuse(call, what,
+                                 QStringLiteral("只能以登录的操作员售票（请求的售票员是%1，登录的是%2）。")
+                                     .arg(request.seller, who.code));
     }
     const TicketTemplate rows = TicketTemplate::read(request.statementTemplate);
     if (!rows.refusal().isEmpty())
-        statement_runner::refuse(call, what, rows.refusal());
+        statement_runner::refuse(call, what, QStringLiteral("售票模板不正确。"), rows.refusal());
     if (const QString differs = server_sale::disagreement(request, rows); !differs.isEmpty())
-        statement_runner::refuse(call, what, QStringLiteral("售票模板与参数不符 / ") + differs);
+        statement_runner::refuse(call, what, QStringLiteral("售票模板与参数不符。"), differs);
 
     LockedGroup& group = *call.session.group;
     if (group.active() || !group.refusal().isEmpty()) {
-        throw MethodError(
-            wire::ErrorCode::StatementFailed,
-            QStringLiteral("请先解锁 / this desk's own seat lock is still open; unlock it before "
-                           "selling with SaleDesk"));
+        throw MethodError(wire::ErrorCode::StatementFailed,
+                          QStringLiteral("请先解锁：本台的座位锁定尚未解除，不能同时远程售票。"));
     }
     SaleLock lock(group, request.lockMode, request.lockKey());
     if (!lock.granted()) {
-        throw MethodError(
-            wire::ErrorCode::StatementFailed,
-            QStringLiteral("锁定记录不成功！此次售票被取消。 / trip %1 of %2 is locked by another "
-                           "desk; nothing was sold")
-                .arg(request.trip, request.travelDate));
+        throw MethodError(wire::ErrorCode::StatementFailed,
+                          QStringLiteral("锁定记录不成功！此次售票被取消。"),
+                          QStringLiteral("trip %1 of %2 is locked by another desk; nothing was sold")
+                              .arg(request.trip, request.travelDate));
     }
     QStringList lines;
     try {
         lines = server_sale::sell(call, request, rows);
     } catch (const MethodError& error) {
-        throw MethodError(error.code(), kNothingSold + QString::fromUtf8(error.what()));
+        throw MethodError(error.code(), kNothingSold + QString::fromUtf8(error.what()), error.detail());
     }
     lock.commit();
     QString reply;

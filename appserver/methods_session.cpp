@@ -9,8 +9,7 @@ namespace methods {
 
 namespace {
 
-const QString kTooManyAttempts =
-    QStringLiteral("登录尝试过多，请稍后再试 / too many login attempts, try later");
+const QString kTooManyAttempts = QStringLiteral("登录尝试过多，请稍后再试。");
 
 // A password hash needs one of the server's few places for it.
 LoginGate::HashSlot hashSlot(const MethodCall& call) {
@@ -39,8 +38,7 @@ QCborValue login(const MethodCall& call) {
         throw MethodError(wire::ErrorCode::LoginRefused, kTooManyAttempts);
     }
     if (!gate.waitUntil(attempt->turn()))
-        throw MethodError(wire::ErrorCode::LoginRefused,
-                          QStringLiteral("服务器正在停止 / the server is stopping"));
+        throw MethodError(wire::ErrorCode::LoginRefused, QStringLiteral("服务器正在停止。"));
     bool accepted = false;
     if (identity) {
         const LoginGate::HashSlot slot = hashSlot(call);
@@ -51,8 +49,7 @@ QCborValue login(const MethodCall& call) {
                                   .arg(call.session.peer)
                                   .arg(call.session.clientId)
                                   .arg(code));
-        throw MethodError(wire::ErrorCode::LoginRefused,
-                          QStringLiteral("操作员代号或密码不正确 / unknown operator or wrong password"));
+        throw MethodError(wire::ErrorCode::LoginRefused, QStringLiteral("操作员代号或密码不正确。"));
     }
     attempt->succeeded();
     identity->modules = operator_accounts::rightsOf(db, code);
@@ -88,10 +85,8 @@ QCborValue setPassword(const MethodCall& call) {
     const QString code = call.text(0);
     const operator_accounts::Identity& caller = *call.session.identity;
     if (caller.code != code && !caller.isAdministrator()) {
-        throw MethodError(
-            wire::ErrorCode::BadArguments,
-            QStringLiteral("只有系统管理员可以更改别人的密码 / only the administrator may set another "
-                           "operator's password"));
+        throw MethodError(wire::ErrorCode::BadArguments,
+                          QStringLiteral("只有系统管理员可以更改别人的密码。"));
     }
     // Nobody works without a password: an operator without one could be anybody.
     if (call.text(1).isEmpty()) {
@@ -100,8 +95,7 @@ QCborValue setPassword(const MethodCall& call) {
     }
     const LoginGate::HashSlot slot = hashSlot(call);
     if (!operator_accounts::setPassword(*call.session.db, code, call.text(1))) {
-        throw MethodError(wire::ErrorCode::BadArguments,
-                          QStringLiteral("没有这个操作员 / no operator %1").arg(code));
+        throw MethodError(wire::ErrorCode::BadArguments, QStringLiteral("没有操作员%1。").arg(code));
     }
     return true;
 }

@@ -26,7 +26,7 @@ QCborValue executeBatch(const MethodCall& call) {
     for (const QCborValue& statement : statements) {
         if (!statement.isString()) {
             throw MethodError(wire::ErrorCode::BadArguments,
-                              QStringLiteral("参数错误 / every statement must be a text"));
+                              QStringLiteral("参数错误：每条语句都应是文本。"));
         }
     }
     return statement_runner::runAtomically(call, [&] {
@@ -46,8 +46,7 @@ QCborValue open(const MethodCall& call) {
     }
     const auto fixed = providers::fixedProvider(provider);
     if (!fixed) {
-        throw MethodError(wire::ErrorCode::BadArguments,
-                          QStringLiteral("没有这个数据提供者 / no provider %1").arg(provider));
+        throw MethodError(wire::ErrorCode::BadArguments, QStringLiteral("没有数据提供者%1。").arg(provider));
     }
     const QString order =
         fixed->orderBy.isEmpty() ? call.session.db->rowIdentity() : quotedIdentifier(fixed->orderBy);

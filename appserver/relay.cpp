@@ -142,8 +142,7 @@ QString Relay::handle(quint64 client, const Sender& sender, const QString& text)
     const QString argument = text.mid(kCommandLength);
     const QString message = command == kToOne ? argument.mid(kPositionWidth) : argument;
     if ((command == kToEverybody || command == kToOne) && !sender.administrator && isOrder(message)) {
-        throw Refused(QStringLiteral("只有系统管理员可以发出此指令 / only the administrator may send this "
-                                     "order: %1")
+        throw Refused(QStringLiteral("只有系统管理员可以发出此指令（%1）。")
                           .arg(message.left(kCommandLength))
                           .toStdString());
     }

@@ -10,7 +10,8 @@ namespace {
 
 [[noreturn]] void badArgument(int index, const char* name, const QString& expected) {
     throw MethodError(wire::ErrorCode::BadArguments,
-                      QStringLiteral("参数错误 / SaleDesk argument %1 (%2) must be %3")
+                      QStringLiteral("售票请求有误：第%1个参数不正确。").arg(index + 1),
+                      QStringLiteral("SaleDesk argument %1 (%2) must be %3")
                           .arg(index + 1)
                           .arg(QLatin1String(name), expected));
 }

@@ -3,6 +3,8 @@
 #include "appserver/authorisation.h"
 #include "appserver/dialect/screen.h"
 #include "appserver/engine/write_transaction.h"
+#include "appserver/reference_guard.h"
+#include "appserver/statement_failure.h"
 
 namespace statement_runner {
 
@@ -16,25 +18,48 @@ void refuseWhenGroupCannotRun(const MethodCall& call) {
         throw MethodError(wire::ErrorCode::StatementFailed, refusal);
 }
 
-[[noreturn]] void fail(const MethodCall& call, const QString& statement, const QString& error) {
+// `message` is what the desk reads; `detail` what the log keeps beside it.
+[[noreturn]] void fail(const MethodCall& call, const QString& statement, const QString& message,
+                       const QString& detail) {
     call.server.log.write(QStringLiteral("%1 #%2 statement failed: %3 -- %4")
                               .arg(call.session.peer)
                               .arg(call.session.clientId)
-                              .arg(error, statement));
+                              .arg(detail, statement));
     if (call.session.group)
-        call.session.group->noteFailure(error);
-    throw MethodError(wire::ErrorCode::StatementFailed, error);
+        call.session.group->noteFailure(message);
+    throw MethodError(wire::ErrorCode::StatementFailed, message);
+}
+
+[[noreturn]] void fail(const MethodCall& call, const QString& statement, const engine::StatementError& error,
+                       const dialect::Access& access) {
+    fail(call, statement, statement_failure::messageFor(error, access), QString::fromUtf8(error.what()));
 }
 
 engine::Result execute(const MethodCall& call, const QString& shown, const QString& sql,
-                       const QList<QVariant>& parameters, bool fromDesk) {
+                       const QList<QVariant>& parameters, bool fromDesk, const dialect::Access& access = {}) {
     refuseWhenGroupCannotRun(call);
     try {
         engine::Connection& db = *call.session.db;
         return fromDesk ? db.executeDeskStatement(sql, parameters) : db.execute(sql, parameters);
     } catch (const engine::StatementError& error) {
-        fail(call, shown, QString::fromUtf8(error.what()));
+        fail(call, shown, error, access);
     }
+}
+
+// A delete from a master table stands only when no row still refers to what it took away.
+engine::Result deleteKeepingReferences(const MethodCall& call, const QString& shown, const QString& table,
+                                       const std::function<engine::Result()>& deletion) {
+    engine::Result result;
+    QString refusal;
+    try {
+        refusal =
+            reference_guard::deleteKeepingReferences(*call.session.db, table, [&] { result = deletion(); });
+    } catch (const engine::StatementError& error) {
+        fail(call, shown, error, {});
+    }
+    if (!refusal.isEmpty())
+        fail(call, shown, refusal, QStringLiteral("rows still refer to what the delete takes away"));
+    return result;
 }
 
 // A transaction of its own, or a savepoint inside an open locked group.
@@ -42,17 +67,19 @@ engine::WriteTransaction beginAtomicGroup(const MethodCall& call) {
     try {
         return engine::WriteTransaction(*call.session.db);
     } catch (const engine::StatementError& error) {
-        throw MethodError(wire::ErrorCode::StatementFailed, QString::fromUtf8(error.what()));
+        fail(call, QStringLiteral("(begin of a group)"), error, {});
     }
 }
 
 }  // namespace
 
-void refuse(const MethodCall& call, const QString& what, const QString& reason) {
+void refuse(const MethodCall& call, const QString& what, const QString& reason, const QString& detail) {
     call.server.log.write(QStringLiteral("%1 #%2 refused for %3: %4 -- %5")
                               .arg(call.session.peer)
                               .arg(call.session.clientId)
-                              .arg(call.session.identity->code, reason, what));
+                              .arg(call.session.identity->code,
+                                   detail.isEmpty() ? reason : reason + QStringLiteral(" (") + detail + u')',
+                                   what));
     if (call.session.group)
         call.session.group->noteFailure(reason);
     throw MethodError(wire::ErrorCode::NotPermitted, reason);
@@ -65,13 +92,20 @@ engine::Result runClientStatement(const MethodCall& call, const QString& text) {
         refuse(call, text, refused);
     engine::Connection& db = *call.session.db;
     const bool inTransactionBefore = db.inTransaction();
-    engine::Result result = execute(call, text, translated.sql, translated.parameters, true);
+    const auto run = [&] {
+        return execute(call, text, translated.sql, translated.parameters, true, translated.access);
+    };
+    const QStringList& deletedFrom = translated.access.tablesDeletedFrom;
+    engine::Result result = deletedFrom.size() == 1 && reference_guard::isWatched(deletedFrom.first())
+                                ? deleteKeepingReferences(call, text, deletedFrom.first(), run)
+                                : run();
     // Transactions belong to the server (lock/unlock, ExecBatch): one that a workstation's text
     // opened would hold the write lock for every desk, one it ended would cut a locked group short.
     if (db.inTransaction() != inTransactionBefore) {
         if (db.inTransaction())
             db.rollback();
-        fail(call, text, dialect::kTransactionRefusal);
+        fail(call, text, dialect::kTransactionRefusal,
+             QStringLiteral("the statement began or ended a transaction"));
     }
     return result;
 }
@@ -79,6 +113,12 @@ engine::Result runClientStatement(const MethodCall& call, const QString& text) {
 engine::Result runServerStatement(const MethodCall& call, const QString& sql,
                                   const QList<QVariant>& parameters) {
     return execute(call, sql, sql, parameters, false);
+}
+
+engine::Result runServerDeletion(const MethodCall& call, const QString& table, const QString& sql,
+                                 const QList<QVariant>& parameters) {
+    return deleteKeepingReferences(call, sql, table,
+                                   [&] { return execute(call, sql, sql, parameters, false); });
 }
 
 qint64 runAtomically(const MethodCall& call, const std::function<qint64()>& work) {

@@ -20,8 +20,15 @@ engine::Result runClientStatement(const MethodCall& call, const QString& text);
 engine::Result runServerStatement(const MethodCall& call, const QString& sql,
                                   const QList<QVariant>& parameters);
 
-// Refuses the call with the reason, as a refused statement is refused.
-[[noreturn]] void refuse(const MethodCall& call, const QString& what, const QString& reason);
+// A delete that the server wrote itself, from a table that may be a master table: refused as a
+// desk's delete is when rows still refer to what it takes away.
+engine::Result runServerDeletion(const MethodCall& call, const QString& table, const QString& sql,
+                                 const QList<QVariant>& parameters);
+
+// Refuses the call with the reason, as a refused statement is refused; the detail, for the log
+// only, says more than the reason a person reads.
+[[noreturn]] void refuse(const MethodCall& call, const QString& what, const QString& reason,
+                         const QString& detail = {});
 
 // Runs work so that all of its statements take effect or none does: a transaction of its own, or a
 // savepoint inside an open locked group. Returns what work returns.

@@ -5,9 +5,8 @@
 namespace dialect {
 namespace {
 
-const QString kSeveralStatements =
-    QStringLiteral("每次只能执行一条语句 / one statement per call: the text goes on after a ;");
-const QString kEmpty = QStringLiteral("无法识别的语句 / the statement cannot be read: it is empty");
+const QString kSeveralStatements = QStringLiteral("每次只能执行一条语句（分号后还有内容）。");
+const QString kEmpty = QStringLiteral("无法识别的语句：语句是空的。");
 
 bool isWord(const Token& token, QStringView word) {
     return token.kind == Token::Kind::Word && token.text.compare(word, Qt::CaseInsensitive) == 0;
@@ -18,14 +17,11 @@ QString lowerWord(const Token& token) {
 }
 
 QString notForDesks(const QString& kind) {
-    return QStringLiteral("不能为工作站执行%1语句 / %1 statements are not run for desks").arg(kind.toUpper());
+    return QStringLiteral("不能为工作站执行%1语句。").arg(kind.toUpper());
 }
 
 QString namesInternals(const QString& name) {
-    return QStringLiteral(
-               "语句不能使用数据库引擎或服务器的内部对象 / statements may not name the engine's or the "
-               "server's own tables and functions: %1")
-        .arg(name);
+    return QStringLiteral("语句不能使用数据库引擎或服务器的内部对象：%1。").arg(name);
 }
 
 // What the statement does, by its first words: empty when a desk may send that kind of statement.

@@ -14,12 +14,11 @@ namespace dialect {
 // Tables of the server's own (password hashes, the schema version, the day change) begin so.
 inline const QString kServerTablePrefix = QStringLiteral("ticketd_");
 
-inline const QString kTransactionRefusal = QStringLiteral(
-    "语句不能开始或结束事务 / statements may not begin or end transactions; use lock and unlock or "
-    "ExecBatch");
-inline const QString kUnreadableRefusal = QStringLiteral(
-    "无法识别的语句 / the statement cannot be read: comments, unclosed quotes and characters outside the "
-    "dialect are not accepted");
+// Groups of statements are the server's: lock and unlock, or ExecBatch.
+inline const QString kTransactionRefusal = QStringLiteral("语句不能开始或结束事务。");
+// Comments, unclosed quotes and characters outside the dialect are not read.
+inline const QString kUnreadableRefusal =
+    QStringLiteral("无法识别的语句：不能含注释、未闭合的引号或工作站语句以外的字符。");
 
 // A table or function of the engine itself (its schema, statistics, settings, files, extensions)
 // or of the server; letter case ignored.

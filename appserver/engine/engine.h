@@ -27,10 +27,43 @@ struct Result {
     qint64 rowsAffected = 0;
 };
 
-// The engine refused a statement; what() is the engine's own message.
+// What the engine said of a row that broke a rule of the schema, in the schema's names.
+struct Breach {
+    enum class Kind {
+        None,
+        Unique,      // a unique index: `constraint` is the index, or `columns` the indexed columns
+        Check,       // a CHECK constraint, named after its column
+        NotNull,     // `columns` holds the column
+        NotANumber,  // a text where a number column needs a number: `value` is the text
+        NoSuchName,  // the statement names a table or column that is not there: `value` is the name
+    };
+    Kind kind = Kind::None;
+    QString table;
+    QString constraint;
+    QStringList columns;
+    QString value;
+};
+
+// The engine refused a statement; what() is the engine's own message, for the log. A refusal that
+// the connection made itself (a statement that ran too long, a result too large) is meant for the
+// person at the desk as it stands.
 class StatementError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+    StatementError(const std::string& message, Breach breach)
+        : std::runtime_error(message), breach_(std::move(breach)) {}
+    static StatementError toldToPeople(const std::string& message) {
+        StatementError error(message);
+        error.toldToPeople_ = true;
+        return error;
+    }
+
+    const Breach& breach() const { return breach_; }
+    bool isToldToPeople() const { return toldToPeople_; }
+
+  private:
+    Breach breach_;
+    bool toldToPeople_ = false;
 };
 
 class Connection {
@@ -91,19 +124,18 @@ class Connection {
     // Throws tooManyRows() when a result that already holds `rows` rows may not take another.
     void checkRowLimit(qsizetype rows) const {
         if (rowLimit_ > 0 && rows >= rowLimit_)
-            throw StatementError(tooManyRows(rowLimit_));
+            throw tooManyRows(rowLimit_);
     }
-    static std::string timedOut(std::chrono::milliseconds timeout) {
-        return QStringLiteral("语句执行超时 / statement timed out: it ran longer than %1 s and was stopped")
-            .arg(std::chrono::duration<double>(timeout).count())
-            .toStdString();
+    static StatementError timedOut(std::chrono::milliseconds timeout) {
+        return StatementError::toldToPeople(QStringLiteral("语句执行超时：运行超过 %1 秒，已被停止。")
+                                                .arg(std::chrono::duration<double>(timeout).count())
+                                                .toStdString());
     }
-    static std::string tooManyRows(qint64 limit) {
-        return QStringLiteral(
-                   "查询结果超过 %1 行，请缩小查询范围 / the result has more than %1 rows; narrow "
-                   "the report (a shorter period, fewer trips or desks)")
-            .arg(limit)
-            .toStdString();
+    static StatementError tooManyRows(qint64 limit) {
+        return StatementError::toldToPeople(
+            QStringLiteral("查询结果超过 %1 行，请缩小查询范围（缩短期间，或减少车次、售票台）。")
+                .arg(limit)
+                .toStdString());
     }
 
   private:

@@ -27,7 +27,7 @@ const Column* FindColumn(const Table& table, QStringView name) {
 }
 
 int Version() {
-    return 1;
+    return 2;
 }
 
 }  // namespace schema

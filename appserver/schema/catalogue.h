@@ -16,12 +16,21 @@
 //   table names without regard to letter case ("DeskList" and "desklist" are one table).
 namespace schema {
 enum class ColumnType { Text, Integer, Money, Bool, Real, DateTime, Blob };
+// The layout a text column keeps when it holds a date; an empty text is always taken.
+enum class TextShape {
+    Free,
+    Date,         // 2008-05-07
+    CompactDate,  // 20080507
+    YearMonth,    // 2008-05
+};
 struct Column {
     QString name;
     ColumnType type;
     int length = 0;  // characters, for Text
     bool notNull = false;
     QString defaultSql;  // literal default as written in SQL ("0", "'否'"), empty for none
+    TextShape shape = TextShape::Free;
+    bool notNegative = false;  // a count that cannot go below 0 (seats)
 };
 struct Table {
     QString name;
@@ -31,8 +40,14 @@ struct Table {
 const QList<Table>& Tables();
 const Table* FindTable(QStringView name);                        // letter case ignored
 const Column* FindColumn(const Table& table, QStringView name);  // letter case ignored
-// Raised whenever a table or column is added.
+// Raised whenever a table, column, index or value check is added.
 int Version();
+
+// What the database checks of a column's value, as the condition of a CHECK constraint named after
+// the column, for each engine; empty when it checks nothing beyond the column's type. On SQLite a
+// number column refuses a text that is no number (its type alone would store the text as it is).
+QString SqliteValueCheck(const Column& column);
+QString PostgresValueCheck(const Column& column);
 // Every table and index, "if not exists", runnable on an empty or older database. An older database
 // also needs the columns it lacks, before its indexes: see the upgrade order below.
 QStringList SqliteCreateStatements();
@@ -66,6 +81,7 @@ const QList<Index>& Indexes();
 QStringList SqliteCreateTableStatements();
 QStringList SqliteAddMissingColumnStatements(const Table& table, const QStringList& liveColumnNames);
 QStringList SqliteCreateIndexStatements();
+QString SqliteCreateIndexStatement(const Index& index);
 
 // The column as it stands in a SQLite "create table" or "alter table ... add column".
 QString SqliteColumnDefinition(const Table& table, const Column& column);
@@ -75,6 +91,8 @@ QString SqliteAddColumnStatement(const Table& table, const Column& column);
 // The same for PostgreSQL: names quoted in the catalogue's spelling, texts with collation "C",
 // bits as smallint, money as bigint ten-thousandths, joined index terms as expressions.
 QStringList PostgresCreateStatements();
+QStringList PostgresCreateTableStatements();
+QString PostgresCreateIndexStatement(const Index& index);
 QString PostgresColumnDefinition(const Table& table, const Column& column);
 QString PostgresAddColumnStatement(const Table& table, const Column& column);
 }  // namespace schema

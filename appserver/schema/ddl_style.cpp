@@ -20,6 +20,48 @@ QString IndexTerm(const Style& style, const QStringList& joinedColumns) {
     return style.joinedTermsInParentheses && joinedColumns.size() > 1 ? u'(' + term + u')' : term;
 }
 
+struct ShapeLayout {
+    QString layout;
+    int month;  // position of the month's two digits, from 1
+    int day;    // of the day's, 0 when the shape has none
+};
+
+ShapeLayout LayoutOf(TextShape shape) {
+    switch (shape) {
+        case TextShape::Date:
+            return {QStringLiteral("9999-99-99"), 6, 9};
+        case TextShape::CompactDate:
+            return {QStringLiteral("99999999"), 5, 7};
+        case TextShape::YearMonth:
+            return {QStringLiteral("9999-99"), 6, 0};
+        case TextShape::Free:
+            break;
+    }
+    return {};
+}
+
+QString TwoDigitsBetween(const QString& quoted, int position, const char* lowest, const char* highest) {
+    return QStringLiteral(" and substr(%1,%2,2) between '%3' and '%4'")
+        .arg(quoted)
+        .arg(position)
+        .arg(QLatin1String(lowest), QLatin1String(highest));
+}
+
+}  // namespace
+
+QString ShapeCheck(const Column& column,
+                   QString (*matchesLayout)(const QString& quotedColumn, const QString& layout)) {
+    const ShapeLayout shape = LayoutOf(column.shape);
+    if (shape.layout.isEmpty())
+        return {};
+    const QString quoted = Quoted(column.name);
+    QString condition =
+        matchesLayout(quoted, shape.layout) + TwoDigitsBetween(quoted, shape.month, "01", "12");
+    if (shape.day > 0)
+        condition += TwoDigitsBetween(quoted, shape.day, "01", "31");
+    return QStringLiteral("%1 = '' or (%2)").arg(quoted, condition);
+}
+
 QString CreateIndex(const Style& style, const Index& index) {
     QStringList terms;
     for (const QStringList& term : index.terms)
@@ -31,8 +73,6 @@ QString CreateIndex(const Style& style, const Index& index) {
         statement += QStringLiteral(" where ") + index.where;
     return statement;
 }
-
-}  // namespace
 
 QString Quoted(const QString& name) {
     QString escaped = name;
@@ -48,6 +88,8 @@ QString ColumnDefinition(const Style& style, const Table& table, const Column& c
         definition += QStringLiteral(" NOT NULL");
     if (!column.defaultSql.isEmpty())
         definition += QStringLiteral(" DEFAULT ") + column.defaultSql;
+    if (const QString check = style.valueCheck(column); !check.isEmpty())
+        definition += QStringLiteral(" CONSTRAINT %1 CHECK (%2)").arg(Quoted(column.name), check);
     return definition;
 }
 

@@ -11,12 +11,20 @@ struct Style {
     QString autoNumber;             // the auto-number column's definition after its name
     bool joinedTermsInParentheses;  // an index term of joined columns is an expression
     QString addColumn;              // "add column", with "if not exists" where the engine has it
+    QString (*valueCheck)(const Column& column);  // condition of the column's CHECK, empty for none
 };
+
+// The condition that a date text of the column's shape keeps (empty for a free text): digits where
+// the layout has "9", a month of 01 to 12 and a day of 01 to 31. `matchesLayout` is the engine's
+// own test of the digits.
+QString ShapeCheck(const Column& column,
+                   QString (*matchesLayout)(const QString& quotedColumn, const QString& layout));
 
 QString Quoted(const QString& name);
 QString ColumnDefinition(const Style& style, const Table& table, const Column& column);
 QString AddColumnStatement(const Style& style, const Table& table, const Column& column);
 QStringList CreateTableStatements(const Style& style);
 QStringList CreateIndexStatements(const Style& style);
+QString CreateIndex(const Style& style, const Index& index);
 
 }  // namespace schema::ddl

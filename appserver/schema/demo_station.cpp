@@ -5,6 +5,7 @@
 #include "common/first_start_parameters.h"
 #include "common/format_stamp.h"
 #include "common/money.h"
+#include "common/open_stop_rule.h"
 #include "common/sql.h"
 
 namespace schema {
@@ -88,31 +89,20 @@ struct Trip {
     int bus;
     int bay;  // the gate has the bay's number
     const char* rule;
-    bool runsToday;
     bool lastOfDay;
 };
 
 const std::array<Trip, 20> kTrips{{
-    {"1101", 0, "06:30", false, 0, 0, "A", true, false},
-    {"1102", 0, "07:30", true, 1, 1, "A", true, false},
-    {"1103", 0, "08:30", false, 2, 0, "A", true, false},
-    {"1104", 0, "10:00", true, 0, 1, "A", true, false},
-    {"1105", 0, "12:00", false, 1, 0, "A", true, false},
-    {"1106", 0, "14:00", false, 2, 0, "C1,3,5", true, false},
-    {"1107", 0, "16:00", true, 0, 1, "A", true, false},
-    {"1108", 0, "18:30", false, 1, 0, "A", true, true},
-    {"1201", 1, "07:00", true, 3, 2, "A", true, false},
-    {"1202", 1, "09:00", false, 4, 2, "A", true, false},
-    {"1203", 1, "11:30", true, 5, 2, "A", true, false},
-    {"1204", 1, "13:30", false, 3, 2, "A", true, false},
-    {"1205", 1, "15:30", true, 4, 2, "A", true, false},
-    {"1206", 1, "17:30", false, 5, 2, "A", true, true},
-    {"1301", 2, "07:15", false, 6, 3, "A", true, false},
-    {"1302", 2, "09:45", true, 7, 3, "A", true, false},
-    {"1303", 2, "12:30", false, 6, 3, "A", true, false},
-    {"1304", 2, "14:45", false, 7, 3, "B", true, false},
-    {"1305", 2, "16:45", true, 6, 3, "A", true, true},
-    {"1306", 2, "19:00", false, 7, 3, "E", false, false},
+    {"1101", 0, "06:30", false, 0, 0, "A", false}, {"1102", 0, "07:30", true, 1, 1, "A", false},
+    {"1103", 0, "08:30", false, 2, 0, "A", false}, {"1104", 0, "10:00", true, 0, 1, "A", false},
+    {"1105", 0, "12:00", false, 1, 0, "A", false}, {"1106", 0, "14:00", false, 2, 0, "C1,3,5", false},
+    {"1107", 0, "16:00", true, 0, 1, "A", false},  {"1108", 0, "18:30", false, 1, 0, "A", true},
+    {"1201", 1, "07:00", true, 3, 2, "A", false},  {"1202", 1, "09:00", false, 4, 2, "A", false},
+    {"1203", 1, "11:30", true, 5, 2, "A", false},  {"1204", 1, "13:30", false, 3, 2, "A", false},
+    {"1205", 1, "15:30", true, 4, 2, "A", false},  {"1206", 1, "17:30", false, 5, 2, "A", true},
+    {"1301", 2, "07:15", false, 6, 3, "A", false}, {"1302", 2, "09:45", true, 7, 3, "A", false},
+    {"1303", 2, "12:30", false, 6, 3, "A", false}, {"1304", 2, "14:45", false, 7, 3, "B", false},
+    {"1305", 2, "16:45", true, 6, 3, "A", true},   {"1306", 2, "19:00", false, 7, 3, "E", false},
 }};
 
 struct ModuleRights {
@@ -242,8 +232,14 @@ QStringList Buses() {
     return statements;
 }
 
+// Whether the trip runs today, by its rule as the day change from yesterday decides it. Yesterday
+// every trip stood, so a trip that runs every other day runs today.
+bool RunsToday(const Trip& trip, const QDate& today) {
+    return TripRunsOnDate(QString::fromUtf8(trip.rule), QStringLiteral("停"), today.addDays(-1), today);
+}
+
 // Express trips sell to the terminal only, at the first class; ordinary trips sell to every stop.
-QString TimetableRow(const Trip& trip) {
+QString TimetableRow(const Trip& trip, const QDate& today) {
     const Route& route = kRoutes[trip.route];
     const Bus& bus = kBuses[trip.bus];
     return Insert("站台客车", {
@@ -259,7 +255,7 @@ QString TimetableRow(const Trip& trip) {
                                   {"检票口", sqlText(QString::number(trip.bay + 1))},
                                   {"司机", Quote(bus.drivers)},
                                   {"跟车员", Quote("")},
-                                  {"状态", Quote(trip.runsToday ? "开" : "停")},
+                                  {"状态", Quote(RunsToday(trip, today) ? "开" : "停")},
                                   {"开停条件", Quote(trip.rule)},
                                   {"起始座号", "1"},
                                   {"默认客车", Quote(bus.code)},
@@ -273,10 +269,10 @@ QString TimetableRow(const Trip& trip) {
                               });
 }
 
-QStringList Timetable() {
+QStringList Timetable(const QDate& today) {
     QStringList statements;
     for (const Trip& trip : kTrips)
-        statements.append(TimetableRow(trip));
+        statements.append(TimetableRow(trip, today));
     return statements;
 }
 
@@ -292,9 +288,15 @@ QString TodaysDepartures() {
 QStringList SeatCounters(const QDate& today) {
     QStringList statements;
     for (int day = 0; day <= kCounterDaysAhead; ++day) {
-        const QString date = FormatStamp(stamp::ShortDate, QDateTime(today.addDays(day), QTime(0, 0)));
+        const QDate travelDay = today.addDays(day);
+        const QString date = FormatStamp(stamp::ShortDate, QDateTime(travelDay, QTime(0, 0)));
         for (const Trip& trip : kTrips) {
-            const bool onSale = day == 0 ? trip.runsToday : QByteArray(trip.rule) != "E";
+            const bool runsToday = RunsToday(trip, today);
+            const bool onSale = day == 0
+                                    ? runsToday
+                                    : TripRunsOnDate(QString::fromUtf8(trip.rule),
+                                                     runsToday ? QStringLiteral("开") : QStringLiteral("停"),
+                                                     today, travelDay);
             if (!onSale)
                 continue;
             statements.append(Insert("DeskList", {"DATE0", "CCNO", "DESK", "SSUM"},
@@ -357,7 +359,7 @@ QStringList DemoStatements(const QDate& today) {
     statements += StopsAndFares();
     statements += Bays();
     statements += Buses();
-    statements += Timetable();
+    statements += Timetable(today);
     statements.append(TodaysDepartures());
     statements += SeatCounters(today);
     statements += OperatorRights();

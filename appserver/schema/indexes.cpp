@@ -48,20 +48,28 @@ QList<Index> ShiftIndexes() {
     };
 }
 
-// Codes that the edit forms test for duplicates before they insert.
+// The key of every master table: the edit forms address a row by it, so two rows with one key
+// would be changed and deleted together. Routes list their stops by name, so a stop's name is a
+// key as well once it is given.
 QList<Index> MasterDataIndexes() {
     return {
         Unique("操作员", "code", {{"操作员代号"}}),
         Plain("操作权限", "operator", {{"操作员代号"}}),
+        Unique("操作权限", "operator_module", {{"操作员代号"}, {"模块名称"}}),
         Plain("操作权限", "operator_module_key", {{"操作员代号", "模块名称"}}),
         Unique("行车线路表", "code", {{"线路编号"}}),
         Unique("票价表", "code", {{"站点编号"}}),
+        Unique("票价表", "name", {{"站点名称"}}, QStringLiteral("\"站点名称\" <> ''")),
+        Unique("站台", "bay", {{"站台卡位"}}),
         Unique("客车", "code", {{"客车编号"}}),
         Unique("站台客车", "trip", {{"车次"}}),
         Plain("站台客车", "card", {{"IC卡号"}}),
         Unique("发车表", "trip", {{"车次"}}),
+        Unique("票价表节日", "date_stop", {{"调价日期"}, {"站点编号"}}),
         Plain("票价表节日", "date_stop_key", {{"调价日期", "站点编号"}}),
         Plain("票价表节日", "stop", {{"站点编号"}}),
+        Unique("收费项目表", "code", {{"编号"}}),
+        Unique("应交费用表", "payer_item", {{"交费人"}, {"收费项目"}}),
         Unique("ZSdes", "name", {{"证书名称"}}),
         Plain("客车安检", "open_inspection", {{"客车编号"}, {"离站时间"}}),
     };

@@ -22,14 +22,41 @@ QString SqliteTypeName(ColumnType type) {
     return QStringLiteral("TEXT");
 }
 
+QString GlobOfLayout(const QString& quotedColumn, const QString& layout) {
+    QString pattern = layout;
+    pattern.replace(u'9', QStringLiteral("[0-9]"));
+    return QStringLiteral("%1 glob '%2'").arg(quotedColumn, pattern);
+}
+
 const ddl::Style& Sqlite() {
     // AUTOINCREMENT: a number once given is never given again, even after its row is deleted.
     static const ddl::Style style{SqliteTypeName, QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"), false,
-                                  QStringLiteral("add column")};
+                                  QStringLiteral("add column"), SqliteValueCheck};
     return style;
 }
 
 }  // namespace
+
+QString SqliteValueCheck(const Column& column) {
+    switch (column.type) {
+        case ColumnType::Integer:
+        case ColumnType::Money:
+        case ColumnType::Bool:
+        case ColumnType::Real: {
+            const QString quoted = ddl::Quoted(column.name);
+            QString check = QStringLiteral("typeof(%1) in ('integer', 'real', 'null')").arg(quoted);
+            if (column.notNegative)
+                check += QStringLiteral(" and %1 >= 0").arg(quoted);
+            return check;
+        }
+        case ColumnType::Text:
+            return ddl::ShapeCheck(column, GlobOfLayout);
+        case ColumnType::DateTime:
+        case ColumnType::Blob:
+            break;
+    }
+    return {};
+}
 
 QString SqliteColumnDefinition(const Table& table, const Column& column) {
     return ddl::ColumnDefinition(Sqlite(), table, column);
@@ -57,6 +84,10 @@ QStringList SqliteAddMissingColumnStatements(const Table& table, const QStringLi
 
 QStringList SqliteCreateIndexStatements() {
     return ddl::CreateIndexStatements(Sqlite());
+}
+
+QString SqliteCreateIndexStatement(const Index& index) {
+    return ddl::CreateIndex(Sqlite(), index);
 }
 
 QStringList SqliteCreateStatements() {

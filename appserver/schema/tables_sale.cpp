@@ -16,7 +16,7 @@ Table SoldTickets() {
                      text("原票号", 12),
                      text("车次", 5),
                      text("行车方向", 20),
-                     text("乘车日期", 10),
+                     dateText("乘车日期", TextShape::Date),
                      text("乘车时间", 5),
                      text("座位号", 2),
                      text("到站", 12),
@@ -44,11 +44,16 @@ Table SoldTickets() {
 Table SettledTickets() {
     return Table{"已售车票_往日",
                  {
-                     requiredText("票号", 12), text("车次", 5),      text("行车方向", 20), text("到站", 12),
-                     text("类型", 4),          text("乘车日期", 10), text("乘车时间", 5),  text("座位号", 2),
-                     number("数量"),           money("票价"),        text("售票员", 10),   text("标志", 4),
-                     text("检票员", 10),       text("承运客车", 15), text("售出时间", 19), text("重打", 1),
-                     number("结算号"),         number("流水号"),     counter("保险额"),
+                     requiredText("票号", 12), text("车次", 5),
+                     text("行车方向", 20),     text("到站", 12),
+                     text("类型", 4),          dateText("乘车日期", TextShape::Date),
+                     text("乘车时间", 5),      text("座位号", 2),
+                     number("数量"),           money("票价"),
+                     text("售票员", 10),       text("标志", 4),
+                     text("检票员", 10),       text("承运客车", 15),
+                     text("售出时间", 19),     text("重打", 1),
+                     number("结算号"),         number("流水号"),
+                     counter("保险额"),
                  },
                  {}};
 }
@@ -92,17 +97,33 @@ Table Reprints() {
 // One row per seller shift. The opening insert leaves the settlement columns out, and the reports
 // subtract the roll serials from each other, so every number starts at 0.
 Table CashManagement() {
-    return Table{
-        "现金管理",
-        {
-            autoNumber("结算号"),       text("当班日期", 10), text("上班时间", 5),  text("下班时间", 5),
-            requiredText("当班人", 10), text("交班人", 10),   text("接班人", 10),   money("转入现金"),
-            counter("售票数量"),        money("售票收入"),    counter("退票数量"),  money("退票金额"),
-            money("当班收入"),          money("转出现金"),    money("差额"),        counter("保险费"),
-            counter("起始票号1"),       counter("终止票号1"), counter("起始票号2"), counter("终止票号2"),
-            counter("废票数"),          text("类型", 10),     flag("已结"),
-        },
-        "结算号"};
+    return Table{"现金管理",
+                 {
+                     autoNumber("结算号"),
+                     dateText("当班日期", TextShape::Date),
+                     text("上班时间", 5),
+                     text("下班时间", 5),
+                     requiredText("当班人", 10),
+                     text("交班人", 10),
+                     text("接班人", 10),
+                     money("转入现金"),
+                     counter("售票数量"),
+                     money("售票收入"),
+                     counter("退票数量"),
+                     money("退票金额"),
+                     money("当班收入"),
+                     money("转出现金"),
+                     money("差额"),
+                     counter("保险费"),
+                     counter("起始票号1"),
+                     counter("终止票号1"),
+                     counter("起始票号2"),
+                     counter("终止票号2"),
+                     counter("废票数"),
+                     text("类型", 10),
+                     flag("已结"),
+                 },
+                 "结算号"};
 }
 
 Table AccountingPeriods() {

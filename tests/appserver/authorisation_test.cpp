@@ -158,17 +158,16 @@ TEST_F(AuthorisationTest, HostileStatementsAreRefusedAndChangeNothing) {
                                               QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                               QFileDevice::WriteOther | QFileDevice::ExeOther);
     const QString file = scratch.filePath(QStringLiteral("leaked.db"));
-    const QString onlyAdministrators = QStringLiteral("only the administrator may write");
-    const QString needsAModule = QStringLiteral("needs the right to one of the modules");
-    const QString tablesAreTheAdministrators =
-        QStringLiteral("only the administrator may create or drop tables");
-    const QString outsideTheDialect = QStringLiteral("outside the workstations' dialect");
-    const QString noPassword = QStringLiteral("a password never travels inside a statement");
-    const QString notForDesks = QStringLiteral("statements are not run for desks");
-    const QString oneStatement = QStringLiteral("one statement per call");
-    const QString unreadable = QStringLiteral("cannot be read");
-    const QString transactions = QStringLiteral("may not begin or end transactions");
-    const QString internals = QStringLiteral("may not name the engine's or the server's own");
+    const QString onlyAdministrators = QStringLiteral("只有系统管理员可以修改");
+    const QString needsAModule = QStringLiteral("模块之一");
+    const QString tablesAreTheAdministrators = QStringLiteral("只有系统管理员可以建立或删除表");
+    const QString outsideTheDialect = QStringLiteral("只有系统管理员可以执行这种语句");
+    const QString noPassword = QStringLiteral("密码不能写在语句里");
+    const QString notForDesks = QStringLiteral("不能为工作站执行");
+    const QString oneStatement = QStringLiteral("每次只能执行一条语句");
+    const QString unreadable = QStringLiteral("无法识别的语句");
+    const QString transactions = QStringLiteral("语句不能开始或结束事务");
+    const QString internals = QStringLiteral("不能使用数据库引擎或服务器的内部对象");
     const QString role = QStringLiteral("操作员职务");
     const QString code = QStringLiteral("操作员代号");
 
@@ -215,7 +214,7 @@ TEST_F(AuthorisationTest, HostileStatementsAreRefusedAndChangeNothing) {
         // Tables made and dropped.
         {"table dropped", Who::Seller, statement(u"drop table 部门信息"_qs), tablesAreTheAdministrators},
         {"operators dropped", Who::SellerAndAdministrator, statement(u"drop table 操作员"_qs),
-         u"the operator table is never emptied at once"_qs},
+         u"操作员表不能整表清空"_qs},
         {"table made with select into", Who::Seller, statement(u"select * into 客车副本 from 客车"_qs),
          tablesAreTheAdministrators},
         // Outside what the workstations send.
@@ -319,8 +318,8 @@ TEST_F(AuthorisationTest, HostileStatementsAreRefusedAndChangeNothing) {
             EXPECT_FALSE(reply.ok);
             EXPECT_EQ(reply.code, wire::ErrorCode::NotPermitted) << reply.error.toStdString();
             EXPECT_TRUE(reply.error.contains(c.says)) << reply.error.toStdString();
-            EXPECT_TRUE(reply.error.contains(u" / "))
-                << "Chinese, then English: " << reply.error.toStdString();
+            EXPECT_TRUE(!reply.error.contains(u" / ") && reply.error.front().unicode() >= 0x2e80)
+                << "a person reads Chinese: " << reply.error.toStdString();
             EXPECT_TRUE(desk.query(kHarmless)) << "the desk goes on working";
             EXPECT_EQ(differences(before, everything()), QString());
         }

@@ -148,7 +148,9 @@ TEST_F(DayChangeTest, TurnsTheTimetableFromYesterdayByTheRules) {
         {"1304", QStringLiteral("开"), QStringLiteral("停")},  // B: ran yesterday, so not today
         {"1306", QStringLiteral("停"), QStringLiteral("停")},  // E: stays stopped
         {"1305", QStringLiteral("开"), QStringLiteral("停")},  // E since yesterday: stops
-        {"1106", QStringLiteral("开"), weekdayOfC135 ? QStringLiteral("开") : QStringLiteral("停")},
+        // C1,3,5: the demo made yesterday's state by the rule for the day it was made.
+        {"1106", weekdayOfC135 ? QStringLiteral("开") : QStringLiteral("停"),
+         weekdayOfC135 ? QStringLiteral("开") : QStringLiteral("停")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(before.trips.at(QString::fromLatin1(c.trip)).state, c.stateYesterday) << c.trip;

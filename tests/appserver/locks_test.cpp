@@ -75,7 +75,7 @@ TEST_F(LocksTest, GroupCommitsAtUnlockAndRollsBackWhenAStatementFailed) {
     const wire::Reply unlocked = unlock(*seller, kKey);
     EXPECT_FALSE(unlocked.ok);
     EXPECT_EQ(unlocked.code, wire::ErrorCode::StatementFailed);
-    EXPECT_TRUE(unlocked.error.contains(QStringLiteral("rolled back"))) << unlocked.error.toStdString();
+    EXPECT_TRUE(unlocked.error.contains(QStringLiteral("撤销"))) << unlocked.error.toStdString();
     EXPECT_EQ(ticketCount(*other), 1);
 
     EXPECT_TRUE(lock(*other, kKey)) << "the key is free again";
@@ -156,7 +156,7 @@ TEST_F(LockLeaseTest, LockHeldPastItsLeaseIsRolledBackAndTheOwnerIsTold) {
         << "a statement after the lease must not run outside the group it belonged to";
     const wire::Reply late = unlock(*slow, kKey);
     EXPECT_FALSE(late.ok);
-    EXPECT_TRUE(late.error.contains(QStringLiteral("lease"))) << late.error.toStdString();
+    EXPECT_TRUE(late.error.contains(QStringLiteral("时限"))) << late.error.toStdString();
     EXPECT_FALSE(lock(*slow, kKey)) << "the other desk holds it now";
     EXPECT_TRUE(unlock(*other, kKey).ok);
 }

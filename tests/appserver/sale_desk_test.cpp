@@ -402,7 +402,8 @@ TEST_F(SaleDeskTest, RefusesATemplateThatIsNotTheSaleDesksInsertAndWritesNothing
         const wire::Reply reply = sell(*seller, sale);
         EXPECT_FALSE(reply.ok);
         EXPECT_EQ(reply.code, wire::ErrorCode::NotPermitted);
-        EXPECT_TRUE(reply.error.contains(QString::fromUtf8(c.why))) << reply.error.toStdString();
+        // The desk reads that the template is wrong; the log says how (c.why).
+        EXPECT_TRUE(reply.error.contains(QStringLiteral("售票模板"))) << c.why << reply.error.toStdString();
         EXPECT_EQ(rows(*admin, QStringLiteral("select count(*) from 已售车票")),
                   QStringList{QStringLiteral("0")});
         EXPECT_TRUE(dayCounter(*admin, sale).isEmpty());
@@ -424,24 +425,22 @@ TEST_F(SaleDeskTest, RefusesArgumentsOutOfRange) {
         const char* why;
     };
     const Case cases[] = {
-        {"17 arguments", [](QCborArray& a) { a.removeLast(); }, "18 arguments expected"},
-        {"61 full tickets", [](QCborArray& a) { a[1] = 61; }, "argument 2 (full count)"},
-        {"a negative half count", [](QCborArray& a) { a[2] = -1; }, "argument 3 (half count)"},
-        {"a negative price", [](QCborArray& a) { a[3] = -10000; }, "argument 4 (full price)"},
-        {"lock mode 2", [](QCborArray& a) { a[5] = 2; }, "argument 6 (lock mode)"},
-        {"no seats", [](QCborArray& a) { a[7] = 0; }, "argument 8 (seat count)"},
-        {"61 seats", [](QCborArray& a) { a[7] = 61; }, "argument 8 (seat count)"},
-        {"a chosen seat past the seat count", [](QCborArray& a) { a[9] = 46; }, "argument 10 (chosen seat)"},
-        {"30 February", [](QCborArray& a) { a[10] = QStringLiteral("2031-02-30"); },
-         "argument 11 (travel date)"},
-        {"a trip with a blank", [](QCborArray& a) { a[11] = QStringLiteral("11 1"); }, "argument 12 (trip)"},
-        {"a seller with a line break", [](QCborArray& a) { a[13] = QStringLiteral("1001\n"); },
-         "argument 14"},
+        {"17 arguments", [](QCborArray& a) { a.removeLast(); }, "应为18个"},
+        {"61 full tickets", [](QCborArray& a) { a[1] = 61; }, "第2个参数"},
+        {"a negative half count", [](QCborArray& a) { a[2] = -1; }, "第3个参数"},
+        {"a negative price", [](QCborArray& a) { a[3] = -10000; }, "第4个参数"},
+        {"lock mode 2", [](QCborArray& a) { a[5] = 2; }, "第6个参数"},
+        {"no seats", [](QCborArray& a) { a[7] = 0; }, "第8个参数"},
+        {"61 seats", [](QCborArray& a) { a[7] = 61; }, "第8个参数"},
+        {"a chosen seat past the seat count", [](QCborArray& a) { a[9] = 46; }, "第10个参数"},
+        {"30 February", [](QCborArray& a) { a[10] = QStringLiteral("2031-02-30"); }, "第11个参数"},
+        {"a trip with a blank", [](QCborArray& a) { a[11] = QStringLiteral("11 1"); }, "第12个参数"},
+        {"a seller with a line break", [](QCborArray& a) { a[13] = QStringLiteral("1001\n"); }, "第14个参数"},
         {"a prefix of another travel day",
-         [](QCborArray& a) { a[15] = a[15].toString().left(4) + QStringLiteral("00"); }, "argument 16"},
+         [](QCborArray& a) { a[15] = a[15].toString().left(4) + QStringLiteral("00"); }, "第16个参数"},
         {"a lock date of another day", [](QCborArray& a) { a[16] = QStringLiteral("31-01-01"); },
-         "argument 17"},
-        {"today 2", [](QCborArray& a) { a[17] = 2; }, "argument 18 (today)"},
+         "第17个参数"},
+        {"today 2", [](QCborArray& a) { a[17] = 2; }, "第18个参数"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -548,9 +547,7 @@ TEST_F(SaleDeskTest, AFailureHalfwayWritesNothingAndFreesTheLock) {
     sale.full = 4;
     const wire::Reply reply = sell(*seller, sale);
     EXPECT_FALSE(reply.ok);
-    EXPECT_TRUE(reply.error.contains(QStringLiteral("nothing was sold")) &&
-                reply.error.contains(QStringLiteral("seat 03 is broken")))
-        << reply.error.toStdString();
+    EXPECT_TRUE(reply.error.contains(QStringLiteral("此次售票已撤销"))) << reply.error.toStdString();
     EXPECT_EQ(rows(*admin, QStringLiteral("select count(*) from 已售车票")),
               QStringList{QStringLiteral("0")});
     EXPECT_TRUE(dayCounter(*admin, sale).isEmpty()) << "the day counter made for the sale went with it";

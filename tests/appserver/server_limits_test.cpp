@@ -128,7 +128,7 @@ TEST_F(LoginLimitTest, GuessingFromOneAddressIsSoonToldToTryLater) {
                 continue;  // not answered yet
             answered[i] = true;
             EXPECT_EQ(reply.code, wire::ErrorCode::LoginRefused);
-            toldToTryLater = reply.error.contains(QStringLiteral("too many login attempts"));
+            toldToTryLater = reply.error.contains(QStringLiteral("登录尝试过多"));
         }
     }
     EXPECT_TRUE(toldToTryLater);
@@ -152,7 +152,7 @@ TEST_F(StatementLimitTest, AStatementPastTheTimeoutIsStoppedAndItsGroupRolledBac
     ASSERT_TRUE(addBuses(*seller, 100));
     const wire::Reply stopped = seller->call(QStringLiteral("Open"), {QStringLiteral("QueryPV"), kEndless});
     EXPECT_FALSE(stopped.ok);
-    EXPECT_TRUE(stopped.error.contains(QStringLiteral("statement timed out"))) << stopped.error.toStdString();
+    EXPECT_TRUE(stopped.error.contains(QStringLiteral("语句执行超时"))) << stopped.error.toStdString();
     EXPECT_EQ(ticketCount(*seller), 0) << "the desk goes on";
 
     ASSERT_TRUE(lock(*seller, kKey));
@@ -160,7 +160,7 @@ TEST_F(StatementLimitTest, AStatementPastTheTimeoutIsStoppedAndItsGroupRolledBac
     EXPECT_FALSE(seller->call(QStringLiteral("Open"), {QStringLiteral("QueryPV"), kEndless}).ok);
     const wire::Reply unlocked = seller->call(QStringLiteral("unlock"), {0, kKey});
     EXPECT_FALSE(unlocked.ok);
-    EXPECT_TRUE(unlocked.error.contains(QStringLiteral("rolled back"))) << unlocked.error.toStdString();
+    EXPECT_TRUE(unlocked.error.contains(QStringLiteral("撤销"))) << unlocked.error.toStdString();
     EXPECT_EQ(ticketCount(*seller), 0);
 }
 
@@ -171,7 +171,7 @@ TEST_F(StatementLimitTest, AResultOverTheRowLimitIsRefused) {
     const wire::Reply refused =
         desk->call(QStringLiteral("Open"), {QStringLiteral("QueryPV"), QStringLiteral("select * from 客车")});
     EXPECT_FALSE(refused.ok);
-    EXPECT_TRUE(refused.error.contains(QStringLiteral("narrow the report"))) << refused.error.toStdString();
+    EXPECT_TRUE(refused.error.contains(QStringLiteral("请缩小查询范围"))) << refused.error.toStdString();
     const auto ten = desk->query(QStringLiteral("select 客车编号 from 客车 where 客车编号<>'B000'"));
     ASSERT_TRUE(ten);
     EXPECT_EQ(ten->rows.size(), 10);
@@ -190,7 +190,7 @@ TEST_F(OutOfMemoryTest, ARequestThatNeedsTooMuchMemoryIsAnsweredAndTheServerGoes
                                              : QStringLiteral("select zeroblob(450000000) as v");
     const wire::Reply refused = desk->call(QStringLiteral("Open"), {QStringLiteral("QueryPV"), huge});
     EXPECT_FALSE(refused.ok);
-    EXPECT_TRUE(refused.error.contains(QStringLiteral("out of memory"))) << refused.error.toStdString();
+    EXPECT_TRUE(refused.error.contains(QStringLiteral("服务器内存不足"))) << refused.error.toStdString();
     EXPECT_EQ(ticketCount(*desk), 0) << "the same desk goes on";
 }
 
@@ -243,7 +243,7 @@ TEST_F(IdleLockTest, ADeskThatHangsInALockedGroupIsRolledBackLongBeforeTheLease)
     EXPECT_EQ(hung->execute(insertTicket(QStringLiteral("080507800303"), QStringLiteral("03"))), -1);
     const wire::Reply late = hung->call(QStringLiteral("unlock"), {0, kKey});
     EXPECT_FALSE(late.ok);
-    EXPECT_TRUE(late.error.contains(QStringLiteral("rolled back"))) << late.error.toStdString();
+    EXPECT_TRUE(late.error.contains(QStringLiteral("撤销"))) << late.error.toStdString();
     EXPECT_EQ(ticketCount(*other), 1);
 }
 

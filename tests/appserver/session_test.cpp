@@ -180,7 +180,7 @@ TEST_F(FullServerTest, ConnectionBeyondTheBoundIsToldAndTheOthersKeepWorking) {
     ASSERT_TRUE(third.connectTo(server.host(), server.port()));
     const wire::Reply refused = third.readReply();
     EXPECT_FALSE(refused.ok);
-    EXPECT_TRUE(refused.error.contains(QStringLiteral("no room"))) << refused.error.toStdString();
+    EXPECT_TRUE(refused.error.contains(QStringLiteral("服务器连接已满"))) << refused.error.toStdString();
     EXPECT_EQ(first.call(QStringLiteral("GetVer")).result.toString(), QStringLiteral("SQL"));
 
     // A place freed by a departing desk is given to the next one.

@@ -176,6 +176,33 @@ TEST_F(StatementsTest, RestartUpgradesAnOlderDatabaseInPlace) {
     EXPECT_EQ(buses->rows.at(0).at(1).toString(), QStringLiteral("金龙"));
 }
 
+// An older build let a bay be added twice. Such a database still starts; its key index waits until
+// the extra row is gone, and meanwhile deleting one of the two keeps the other.
+TEST_F(StatementsTest, AnOlderDatabaseWithADuplicateKeyStillStarts) {
+    server.stop();
+    executeDirectly(QStringLiteral("DROP INDEX \"站台_bay\""));
+    executeDirectly(QStringLiteral("INSERT INTO 站台 (站台卡位) VALUES ('01号卡位'), ('01号卡位')"));
+    executeDirectly(QStringLiteral("UPDATE ticketd_schema_version SET version = 1"));
+
+    ASSERT_TRUE(server.restart()) << server.failure().toStdString();
+    auto admin = desk();
+    ASSERT_TRUE(admin);
+    const auto removed = admin->call(
+        QStringLiteral("ApplyUpdates"),
+        {QStringLiteral("stationpv"),
+         QCborMap{{QStringLiteral("deleted"),
+                   QCborArray{QCborMap{{QStringLiteral("站台卡位"), QStringLiteral("01号卡位")}}}}}});
+    ASSERT_TRUE(removed.ok) << removed.error.toStdString();
+    EXPECT_EQ(admin->query(QStringLiteral("select 站台卡位 from 站台"))->rows.size(), 1);
+
+    // Restarted without the duplicate, the database gets its key.
+    admin.reset();
+    ASSERT_TRUE(server.restart()) << server.failure().toStdString();
+    admin = desk();
+    ASSERT_TRUE(admin);
+    EXPECT_EQ(admin->execute(QStringLiteral("insert into 站台 (站台卡位) values('01号卡位')")), -1);
+}
+
 TEST_F(StatementsTest, DatabaseOfANewerBuildIsRefusedUntouched) {
     server.stop();
     EXPECT_EQ(executeDirectly(QStringLiteral("UPDATE ticketd_schema_version SET version = version + 1")), 1);

@@ -4,6 +4,7 @@
 
 #include <QScopeGuard>
 
+#include <optional>
 #include <vector>
 
 #include "appserver/engine/postgres/column_origins.h"
@@ -41,6 +42,37 @@ QString errorOf(const PGresult* result, const PGconn* connection) {
     if (primary)
         return QString::fromUtf8(primary);
     return QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+}
+
+QString fieldOf(const PGresult* result, int field) {
+    return QString::fromUtf8(PQresultErrorField(result, field));
+}
+
+// The rule of the schema that a failed statement broke, by the error's SQLSTATE.
+Breach breachOf(const PGresult* result) {
+    const QByteArray state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    Breach breach;
+    breach.table = fieldOf(result, PG_DIAG_TABLE_NAME);
+    breach.constraint = fieldOf(result, PG_DIAG_CONSTRAINT_NAME);
+    if (state == "23505") {
+        breach.kind = Breach::Kind::Unique;
+    } else if (state == "23514") {
+        breach.kind = Breach::Kind::Check;
+    } else if (state == "23502") {
+        breach.kind = Breach::Kind::NotNull;
+        breach.columns = QStringList{fieldOf(result, PG_DIAG_COLUMN_NAME)};
+    } else if (state == "42P01" || state == "42703") {
+        // relation "x" does not exist; column "x" does not exist
+        breach.kind = Breach::Kind::NoSuchName;
+        breach.value = fieldOf(result, PG_DIAG_MESSAGE_PRIMARY).section(u'"', 1, 1);
+    } else if (state == "22P02") {
+        // invalid input syntax for type numeric: "abc"
+        breach.kind = Breach::Kind::NotANumber;
+        const QString message = fieldOf(result, PG_DIAG_MESSAGE_PRIMARY);
+        const qsizetype open = message.indexOf(u'"');
+        breach.value = open < 0 ? QString() : message.mid(open + 1).chopped(message.endsWith(u'"') ? 1 : 0);
+    }
+    return breach;
 }
 
 bool succeeded(const PGresult* result) {
@@ -201,7 +233,7 @@ Result PostgresConnection::collectResults() {
     std::vector<Oid> tables;
     std::vector<int> tableColumns;
     bool setOpen = false;  // rows of a result set are arriving
-    QString error;
+    std::optional<StatementError> error;
     bool tooManyRows = false;
     while (PGresult* raw = PQgetResult(connection_)) {
         ResultGuard guard(raw);
@@ -220,7 +252,7 @@ Result PostgresConnection::collectResults() {
                     result.rows.append(rowOf(raw, 0));
                 } catch (const StatementError& refusal) {
                     // The rest is not wanted: the server stops sending it, what is on the way is dropped.
-                    error = QString::fromUtf8(refusal.what());
+                    error = refusal;
                     tooManyRows = true;
                     result.rows.clear();
                     interrupt();
@@ -229,15 +261,22 @@ Result PostgresConnection::collectResults() {
         } else if (status == PGRES_COMMAND_OK) {
             result = Result{};
             result.rowsAffected = QByteArray(PQcmdTuples(raw)).toLongLong();
-        } else if (status != PGRES_EMPTY_QUERY && error.isEmpty()) {
+        } else if (status != PGRES_EMPTY_QUERY && !error) {
             const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
             const bool timedOutHere = !interrupted_ && state && qstrcmp(state, "57014") == 0;
-            error = timedOutHere ? QString::fromStdString(timedOut(statementTimeout_))
-                                 : errorOf(raw, connection_);
+            // The database server, or libpq holding the result here, ran out of memory.
+            const bool outOfMemory = (state && qstrcmp(state, "53200") == 0) ||
+                                     errorOf(raw, connection_).contains(QLatin1String("out of memory"));
+            if (timedOutHere)
+                error = timedOut(statementTimeout_);
+            else if (outOfMemory)
+                error = StatementError::toldToPeople("服务器内存不足，请求未完成。");
+            else
+                error = StatementError(errorOf(raw, connection_).toStdString(), breachOf(raw));
         }
     }
-    if (!error.isEmpty())
-        throw StatementError(error.toStdString());
+    if (error)
+        throw *error;
     findColumnOrigins(result.columns, tables, tableColumns);
     return result;
 }

@@ -364,10 +364,56 @@ void SqliteConnection::run(const QByteArray& statement) {
         fail();
 }
 
+namespace {
+
+// The rule of the schema that a failed statement broke, from the extended error code and the
+// names after the colon of SQLite's message: "UNIQUE constraint failed: 站台.站台卡位" (or
+// "...: index '站台_bay'" for an index of joined texts), "CHECK constraint failed: 座位数",
+// "NOT NULL constraint failed: 客车.客车编号".
+Breach breachOf(int extendedCode, const QString& message) {
+    Breach breach;
+    const QString names = message.section(QStringLiteral(": "), 1).trimmed();
+    const auto tableAndColumns = [&] {
+        for (const QString& name : names.split(QStringLiteral(", "))) {
+            breach.table = name.section(u'.', 0, 0);
+            breach.columns.append(name.section(u'.', 1));
+        }
+    };
+    switch (extendedCode) {
+        case SQLITE_CONSTRAINT_UNIQUE:
+        case SQLITE_CONSTRAINT_PRIMARYKEY:
+            breach.kind = Breach::Kind::Unique;
+            if (names.startsWith(QLatin1String("index '")))
+                breach.constraint = names.mid(7).chopped(1);
+            else
+                tableAndColumns();
+            break;
+        case SQLITE_CONSTRAINT_CHECK:
+            breach.kind = Breach::Kind::Check;
+            breach.constraint = names;
+            break;
+        case SQLITE_CONSTRAINT_NOTNULL:
+            breach.kind = Breach::Kind::NotNull;
+            tableAndColumns();
+            break;
+        default:
+            if (message.startsWith(QLatin1String("no such table: ")) ||
+                message.startsWith(QLatin1String("no such column: "))) {
+                breach.kind = Breach::Kind::NoSuchName;
+                breach.value = names;
+            }
+            break;
+    }
+    return breach;
+}
+
+}  // namespace
+
 void SqliteConnection::fail() const {
     if (sqlite3_errcode(db_) == SQLITE_INTERRUPT && std::chrono::steady_clock::now() >= statementDeadline_)
-        throw StatementError(timedOut(statementTimeout_));
-    throw StatementError(sqlite3_errmsg(db_));
+        throw timedOut(statementTimeout_);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+    throw StatementError(message.toStdString(), breachOf(sqlite3_extended_errcode(db_), message));
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "appserver/schema/catalogue.h"
+#include "common/open_stop_rule.h"
 #include "common/sql.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/station_database.h"
@@ -74,6 +75,34 @@ TEST_F(DemoStation, StationRecordAndParametersArePresent) {
     EXPECT_EQ(db.value("select 部门名称 from 部门信息"), "青禾汽车站");
     EXPECT_EQ(db.rows("select 可预售天数,半票率,小数位,停止售票,手工检票密码,保管费小票标题 from 系统参数表"),
               QStringList{"14|50|1|3|59317286|行李物品保管中心"});
+}
+
+// Today's departures and the seat counters ahead follow each trip's open/stop rule, on every day
+// of the week: a Monday-Wednesday-Friday trip is not in Saturday's table.
+TEST(DemoTimetable, FollowsTheOpenStopRulesOnEveryWeekday) {
+    for (QDate day(2008, 5, 5); day <= QDate(2008, 5, 11); day = day.addDays(1)) {
+        SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+        StationDatabase db = StationDatabase::emptySqlite();
+        ASSERT_EQ(db.runAll(schema::SqliteCreateStatements()), "");
+        ASSERT_EQ(db.runAll(schema::DemoStatements(day)), "");
+        const bool mondayWednesdayFriday = QList<int>{1, 3, 5}.contains(day.dayOfWeek());
+        EXPECT_EQ(db.value("select count(*) from 发车表 where 车次='1106'"),
+                  mondayWednesdayFriday ? "1" : "0");
+        EXPECT_EQ(db.rows("select 车次 from 发车表 order by 车次"),
+                  db.rows("select 车次 from 站台客车 where 状态='开' order by 车次"));
+        for (const QString& trip : db.rows("select 车次||'|'||开停条件||'|'||状态 from 站台客车")) {
+            const QStringList parts = trip.split(u'|');
+            for (int ahead = 1; ahead <= 6; ++ahead) {
+                const QDate travel = day.addDays(ahead);
+                const bool runs = TripRunsOnDate(parts.at(1), parts.at(2), day, travel);
+                const QString counters = db.value(
+                    QStringLiteral("select count(*) from DeskList where CCNO=") + sqlText(parts.at(0)) +
+                    QStringLiteral(" and DATE0=") + sqlText(travel.toString(QStringLiteral("yy-MM-dd"))));
+                EXPECT_EQ(counters, runs ? "1" : "0")
+                    << trip.toStdString() << " on " << ahead << " days ahead";
+            }
+        }
+    }
 }
 
 TEST(DemoOperators, OneAdministratorAndRightsForEveryOtherOperator) {
