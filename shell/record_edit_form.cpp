@@ -176,6 +176,9 @@ QLineEdit* RecordEditForm::edit(const QString& field) const {
 }
 
 void RecordEditForm::loadRow() {
+    // Closed rows have nothing to show: the edits keep what was typed.
+    if (!session_->rowsClosedReason().isEmpty())
+        return;
     loading_ = true;
     for (const Binding& binding : bindings_)
         binding.load(session_->rows());
@@ -190,6 +193,11 @@ void RecordEditForm::editChanged(const QString& field, const QString& text) {
 }
 
 void RecordEditForm::guarded(const std::function<void()>& action) {
+    const QString closed = session_->rowsClosedReason();
+    if (!closed.isEmpty()) {
+        prompter_.error(closed);
+        return;
+    }
     try {
         action();
     } catch (const ServerError& error) {
@@ -210,6 +218,11 @@ void RecordEditForm::appendRow() {
 }
 
 void RecordEditForm::saveAndClose() {
+    const QString missing = session_->rowMissingReason();
+    if (!missing.isEmpty()) {
+        prompter_.error(missing);
+        return;
+    }
     bool written = false;
     guarded([this, &written] { written = saveRow(); });
     if (written)
