@@ -546,6 +546,11 @@ void TakeLostServerPictures(Camera& camera) {
     if (!desk)
         return;
     MainWindow& window = *desk->window;
+    // Every registration on the stopped server's port, so no other server on this machine answers.
+    for (int registration = 2; registration <= ServerLink::kRegistrations; ++registration) {
+        desk->settings().setLocalValue(QStringLiteral("Servers/Port%1").arg(registration),
+                                       QString::number(server.port()));
+    }
     window.menuAction(menu::SystemMenu, menu::Routes)->trigger();
     window.workspace().grid()->selectRow(1);
     ServerLink& link = window.serverLink();
