@@ -47,7 +47,6 @@ class ClientDataSet : public QObject {
     void refresh(AppServer& server);
     // The fields that tell one row from another (a table's primary key); none by default.
     void setKeyFields(const QStringList& fields) { keyFields_ = fields; }
-    const QStringList& keyFields() const { return keyFields_; }
     void close();
     // Opens the set with rows that did not come from the server (a local table).
     void assign(wire::DataSet data);

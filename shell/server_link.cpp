@@ -110,11 +110,6 @@ TcpAppServer& ServerLink::current() {
     return *servers_[static_cast<size_t>(session_.connection.registration)];
 }
 
-void ServerLink::setCallTimeout(std::chrono::milliseconds timeout) {
-    for (auto& server : servers_)
-        server->setTimeout(timeout);
-}
-
 void ServerLink::useRegistration(int index) {
     session_.connection.registration = index >= 0 && index < kRegistrations ? index : 0;
     session_.connection.server = &current();

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QTimer>
 #include <array>
-#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -33,8 +32,6 @@ class ServerLink : public QObject {
     void setHandshakePause(int millis) { pauseMillis_ = millis; }
     // The time between two polls (5 s).
     void setPollInterval(int millis) { messagePollTimer_.setInterval(millis); }
-    // How long a call to any of the six registrations may take (TcpAppServer's default).
-    void setCallTimeout(std::chrono::milliseconds timeout);
     // Set once the operator has logged in: a reconnection then logs in again and repeats the
     // handshake, and its notice says the link was restored.
     void setLoggedIn(bool loggedIn) { loggedIn_ = loggedIn; }
