@@ -1,9 +1,9 @@
-#include <QApplication>
 #include <QCommandLineParser>
 
 #include "gate/gate_modules.h"
 #include "route_network/network_modules.h"
 #include "sale/sale_modules.h"
+#include "shell/guarded_application.h"
 #include "shell/main_window.h"
 #include "shell/platform/launchers.h"
 #include "shell/platform/machine.h"
@@ -13,7 +13,7 @@
 #include "shell/settings.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tickets"));
     InstallQtChineseTexts(app);
 

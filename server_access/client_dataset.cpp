@@ -67,13 +67,29 @@ void ClientDataSet::open(AppServer& server) {
     replaceRows(server.open(providerName_, commandText_));
 }
 
+QList<QVariant> ClientDataSet::keyOf(const QList<QVariant>& cells) const {
+    if (keyFields_.isEmpty())
+        return cells;
+    QList<QVariant> key;
+    for (const QString& field : keyFields_)
+        key.append(cells.value(RecordView::indexOf(fields_, field)));
+    return key;
+}
+
 void ClientDataSet::refresh(AppServer& server) {
-    const int position = cursor_;
+    const bool onRow = state_ == State::Browse && cursor_ >= 0;
+    const QList<QVariant> key = onRow ? keyOf(rows_[visible_[cursor_]].values) : QList<QVariant>();
     replaceRows(server.open(providerName_, commandText_));
-    if (position > 0 && position < recordCount()) {
-        bof_ = false;
-        moveTo(position);
+    if (!onRow || cursor_ < 0)
+        return;
+    for (int position = 0; position < recordCount(); ++position) {
+        if (keyOf(rows_[visible_[position]].values) == key) {
+            bof_ = position == 0;
+            moveTo(position);
+            return;
+        }
     }
+    last();
 }
 
 void ClientDataSet::close() {

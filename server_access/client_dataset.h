@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 
@@ -40,8 +41,12 @@ class ClientDataSet : public QObject {
 
     // Fetches the rows; edits not yet applied are dropped. The cursor goes to the first row.
     void open(AppServer& server);
-    // Fetches again and keeps the cursor on the same row number where there still is one.
+    // Fetches again and keeps the cursor on the same row, found by its key (the key fields' values,
+    // or every value of the row when the set has no key fields); rows before it may have come or
+    // gone. When the row is gone the cursor goes to the last row.
     void refresh(AppServer& server);
+    // The fields that tell one row from another (a table's primary key); none by default.
+    void setKeyFields(const QStringList& fields) { keyFields_ = fields; }
     void close();
     // Opens the set with rows that did not come from the server (a local table).
     void assign(wire::DataSet data);
@@ -141,9 +146,11 @@ class ClientDataSet : public QObject {
     void requireBrowse(const char* action) const;
     void requireEditing(const char* action) const;
     QCborMap rowMap(const QList<QVariant>& cells) const;
+    QList<QVariant> keyOf(const QList<QVariant>& cells) const;
 
     QString providerName_;
     QString commandText_;
+    QStringList keyFields_;
     State state_ = State::Inactive;
     QList<wire::Field> fields_;
     QList<Row> rows_;

@@ -4,7 +4,6 @@
 #include <sys/socket.h>
 
 #include <cerrno>
-#include <cstring>
 #include <limits>
 
 namespace socket_io {
@@ -14,8 +13,22 @@ namespace {
 // What one recv() takes at most; a larger reply takes several.
 constexpr qsizetype kReceiveChunk = 64 * 1024;
 
+// The reason is shown to the person at the desk.
 Outcome failed(int error) {
-    return {Outcome::Kind::Failed, QString::fromLocal8Bit(std::strerror(error))};
+    switch (error) {
+        case ECONNRESET:
+            return {Outcome::Kind::Failed, QStringLiteral("连接被服务器重置")};
+        case ECONNREFUSED:
+            return {Outcome::Kind::Failed, QStringLiteral("连接被拒绝")};
+        case ETIMEDOUT:
+            return {Outcome::Kind::Failed, QStringLiteral("连接超时")};
+        case EHOSTUNREACH:
+        case ENETUNREACH:
+        case ENETDOWN:
+            return {Outcome::Kind::Failed, QStringLiteral("网络不通")};
+        default:
+            return {Outcome::Kind::Failed, QStringLiteral("网络错误（错误号 %1）").arg(error)};
+    }
 }
 
 // Waits until the socket is ready for `events` or the deadline passes: true when it is ready (or

@@ -1,10 +1,36 @@
 #include "server_access/tcp_app_server.h"
 
 #include <QDeadlineTimer>
+#include <QDebug>
 
 #include "protocol/message.h"
 #include "server_access/server_error.h"
 #include "server_access/socket_io.h"
+
+namespace {
+
+// Why a connection could not be made, as the person at the desk is told it.
+QString connectFailure(QAbstractSocket::SocketError error) {
+    switch (error) {
+        case QAbstractSocket::ConnectionRefusedError:
+            return QStringLiteral("连接被拒绝");
+        case QAbstractSocket::HostNotFoundError:
+            return QStringLiteral("找不到主机");
+        case QAbstractSocket::SocketTimeoutError:
+            return QStringLiteral("连接超时");
+        case QAbstractSocket::NetworkError:
+            return QStringLiteral("网络不通");
+        case QAbstractSocket::RemoteHostClosedError:
+            return QStringLiteral("服务器关闭了连接");
+        default:
+            return QStringLiteral("网络错误（错误号 %1）").arg(static_cast<int>(error));
+    }
+}
+
+const QString kClosed = QStringLiteral("服务器关闭了连接");
+const QString kUnreadableReply = QStringLiteral("服务器的回应无法识别");
+
+}  // namespace
 
 TcpAppServer::TcpAppServer(QObject* parent) : QObject(parent) {}
 
@@ -33,13 +59,13 @@ void TcpAppServer::ensureConnected() {
     if (isConnected())
         return;
     if (host_.isEmpty())
-        throw ServerError::connectionLost(QStringLiteral("no server chosen"));
+        throw ServerError::connectionLost(QStringLiteral("未选择服务器"));
     disconnectFromServer();
     socket_.connectToHost(host_, port_);
     if (!socket_.waitForConnected(static_cast<int>(timeout_.count()))) {
-        const QString why = socket_.errorString();
+        const QString why = connectFailure(socket_.error());
         socket_.abort();
-        throw ServerError::connectionLost(QStringLiteral("cannot reach %1: %2").arg(peerName(), why));
+        throw ServerError::connectionLost(QStringLiteral("无法连接服务器 %1：%2").arg(peerName(), why));
     }
     // A request leaves in one write and its answer is awaited: nothing to gain from holding it back.
     socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -49,7 +75,7 @@ void TcpAppServer::ensureConnected() {
 
 void TcpAppServer::dropAndThrowLost(const QString& why) {
     disconnectFromServer();
-    throw ServerError::connectionLost(QStringLiteral("connection to %1 lost: %2").arg(peerName(), why));
+    throw ServerError::connectionLost(QStringLiteral("与服务器 %1 的连接中断：%2").arg(peerName(), why));
 }
 
 // A connection that closed since the last call (noticed by the event loop, or now by looking at the
@@ -63,13 +89,13 @@ void TcpAppServer::throwIfDropped() {
             if (received.kind == socket_io::Outcome::Kind::TimedOut)
                 break;
             if (received.kind == socket_io::Outcome::Kind::Closed)
-                dropAndThrowLost(QStringLiteral("the connection was closed"));
+                dropAndThrowLost(kClosed);
             if (received.kind == socket_io::Outcome::Kind::Failed)
                 dropAndThrowLost(received.error);
         }
     }
     if (connectionOpen_ && !isConnected())
-        dropAndThrowLost(QStringLiteral("the connection was closed"));
+        dropAndThrowLost(kClosed);
 }
 
 socket_io::Outcome TcpAppServer::receive(const QDeadlineTimer& deadline) {
@@ -87,9 +113,10 @@ void TcpAppServer::send(const QString& method, const QByteArray& frame, const QD
             return;
         case socket_io::Outcome::Kind::TimedOut:
             disconnectFromServer();
-            throw ServerError::timedOut(QStringLiteral("%1 could not be sent to %2").arg(method, peerName()));
+            qWarning().noquote() << method << "could not be sent to" << peerName();
+            throw ServerError::timedOut(QStringLiteral("无法向服务器 %1 发送请求：连接超时").arg(peerName()));
         case socket_io::Outcome::Kind::Closed:
-            dropAndThrowLost(QStringLiteral("the server closed the connection"));
+            dropAndThrowLost(kClosed);
         case socket_io::Outcome::Kind::Failed:
             dropAndThrowLost(sent.error);
     }
@@ -105,11 +132,12 @@ wire::FrameReader::Frame TcpAppServer::awaitFrame(const QString& method, const Q
                 break;
             case socket_io::Outcome::Kind::TimedOut:
                 disconnectFromServer();
-                throw ServerError::timedOut(QStringLiteral("%1 got no reply from %2 within %3 ms")
-                                                .arg(method, peerName())
-                                                .arg(timeout_.count()));
+                qWarning().noquote() << method << "got no reply from" << peerName() << "within"
+                                     << timeout_.count() << "ms";
+                throw ServerError::timedOut(QStringLiteral("服务器 %1 在 %2 秒内没有回应")
+                                                .arg(peerName(), QString::number(timeout_.count() / 1000.0)));
             case socket_io::Outcome::Kind::Closed:
-                dropAndThrowLost(QStringLiteral("the server closed the connection"));
+                dropAndThrowLost(kClosed);
             case socket_io::Outcome::Kind::Failed:
                 dropAndThrowLost(received.error);
         }
@@ -124,11 +152,13 @@ QCborValue TcpAppServer::call(const QString& method, const QCborArray& args) {
     send(method, wire::encodeFrame(request.toCbor()), deadline);
     for (;;) {
         const wire::FrameReader::Frame frame = awaitFrame(method, deadline);
-        if (!frame.message)
-            dropAndThrowLost(frame.error);
+        if (!frame.message) {
+            qWarning().noquote() << "unreadable frame from" << peerName() << ":" << frame.error;
+            dropAndThrowLost(kUnreadableReply);
+        }
         const auto reply = wire::Reply::fromCbor(*frame.message);
         if (!reply)
-            dropAndThrowLost(QStringLiteral("a frame that is not a reply"));
+            dropAndThrowLost(kUnreadableReply);
         if (reply->id != request.id)
             continue;
         if (!reply->ok)

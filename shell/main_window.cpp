@@ -99,13 +99,15 @@ MainWindow::MainWindow(Settings& settings, Machine& machine, Prompter& prompter,
     setEnabled(false);
 
     messagingWindow_ = new MessagingWindow(
-        session_, [this](const QString& text) { sendToServer(text); }, this);
+        session_, prompter_, [this](const QString& text) { sendToServer(text); }, this);
     connect(messagingWindow_, &MessagingWindow::closed, this, [this] { operationLog().logModuleExit(); });
     endProgram_ = [](int code) { QCoreApplication::exit(code); };
     setNotifier([](int kind, const QString& text) { ShowNotice(kind, text); });
     link_->setReplyRoute([this](const QString& reply) { messages_.routeServerReply(reply); });
     connect(link_.get(), &ServerLink::failoverFinished, this, &MainWindow::refreshStatusBar);
     connect(link_.get(), &ServerLink::connectionChanged, this, [this] { datasets_.closeAll(); });
+    connect(link_.get(), &ServerLink::linkLost, this, &MainWindow::refreshStatusBar);
+    connect(link_.get(), &ServerLink::linkRestored, this, &MainWindow::reloadOpenData);
     connect(link_.get(), &ServerLink::clockRead, this, &MainWindow::showClock);
     connect(link_.get(), &ServerLink::clockImplausible, this, &MainWindow::refuseImplausibleClock);
     startup_ = new StartupSequence(*this);
@@ -452,15 +454,13 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::refreshStatusBar() {
     const ServerConnection& connection = session_.connection;
-    statusPanels_->show(StatusPanel::ServerHost, QStringLiteral("连在:") + connection.host);
+    statusPanels_->showServerHost(connection.host, link_->isLinkLost());
     statusPanels_->show(StatusPanel::Registration,
                         QStringLiteral("启用:") +
                             ServerConnection::registrationLabel(connection.registration) +
                             QStringLiteral("服务器"));
-    statusPanels_->show(StatusPanel::Online,
-                        QStringLiteral("在线:") +
-                            QString::number(std::max<qsizetype>(onlineList().size() - 1, 0)) +
-                            QStringLiteral("人"));
+    statusPanels_->showOnline(static_cast<int>(std::max<qsizetype>(onlineList().size() - 1, 0)),
+                              link_->isLinkLost());
     statusPanels_->show(StatusPanel::Operator, QStringLiteral("操作:〖") + session_.user.code +
                                                    QStringLiteral("〗") + session_.user.name);
     statusPanels_->show(StatusPanel::Role, QStringLiteral("职务:") + session_.user.role);
@@ -559,6 +559,17 @@ bool MainWindow::reloadMasterTable(const QString& tag) {
         return true;
     }
     return datasets_.reloadMasterTable(tag, server());
+}
+
+// The server answers again: what the desk shows is fetched anew, each grid on the row it was on.
+void MainWindow::reloadOpenData() {
+    GridModule* module = workspace_->openModule();
+    try {
+        datasets_.reloadOpen(server(), module != nullptr ? &module->dataSet() : nullptr);
+    } catch (const ServerError& error) {
+        qWarning().noquote() << "reloading after the outage failed:" << error.message();
+    }
+    refreshStatusBar();
 }
 
 void MainWindow::releaseReloads() {

@@ -151,6 +151,7 @@ class MainWindow : public QMainWindow, public DeskContext, public ModuleMenu, pu
     void reportPrintFailure(const QString& text);
     void showClock(const QString& shown);
     void refuseImplausibleClock();
+    void reloadOpenData();
     OperationLog operationLog();
 
     Settings& settings_;

@@ -9,11 +9,17 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "server_access/server_error.h"
 #include "shell/messaging.h"
+#include "shell/prompter.h"
 #include "shell/session.h"
 
-MessagingWindow::MessagingWindow(Session& session, std::function<void(const QString&)> send, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), session_(session), send_(std::move(send)) {
+MessagingWindow::MessagingWindow(Session& session, Prompter& prompter,
+                                 std::function<void(const QString&)> send, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
+      session_(session),
+      prompter_(prompter),
+      send_(std::move(send)) {
     setWindowTitle(QStringLiteral("在线通信系统"));
     recipientChoice = new QComboBox(this);
     recipientChoice->setObjectName(QStringLiteral("recipientChoice"));
@@ -93,7 +99,12 @@ void MessagingWindow::sendMessage() {
         OutgoingMessage(session_, typed, recipientChoice->currentIndex(), recipientChoice->count());
     if (!outgoing)
         return;
-    send_(*outgoing);
+    try {
+        send_(*outgoing);
+    } catch (const ServerError& error) {
+        prompter_.serverError(error, QStringLiteral("信息未能发出：\n"));
+        return;
+    }
     messageChoice->setEditText(QString());
     messageChoice->setFocus();
 }

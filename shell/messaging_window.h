@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 
+class Prompter;
 class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
@@ -14,8 +15,10 @@ struct Session;
 class MessagingWindow : public QWidget {
     Q_OBJECT
   public:
-    // `send` hands a text to the server and routes its reply.
-    MessagingWindow(Session& session, std::function<void(const QString&)> send, QWidget* parent = nullptr);
+    // `send` hands a text to the server and routes its reply; it throws ServerError when the
+    // server cannot be reached, which the window shows through `prompter`.
+    MessagingWindow(Session& session, Prompter& prompter, std::function<void(const QString&)> send,
+                    QWidget* parent = nullptr);
 
     QStringList onlineList() const;
     void setOnlineList(const QStringList& entries);
@@ -27,6 +30,8 @@ class MessagingWindow : public QWidget {
     QPlainTextEdit* receivedView;
     QPushButton* sendButton;
 
+    // "发 送" and Enter: the typed text goes out and the box is cleared; when the server cannot
+    // be reached the person is told and the text stays for another try.
     void sendMessage();
 
   signals:
@@ -40,6 +45,7 @@ class MessagingWindow : public QWidget {
     void linesChanged();
 
     Session& session_;
+    Prompter& prompter_;
     std::function<void(const QString&)> send_;
     QTimer scrollTimer_;
 };

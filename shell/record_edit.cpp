@@ -17,6 +17,23 @@ RecordEditSession::RecordEditSession(ClientDataSet& rows, RecordEditState& state
     afterMove();
 }
 
+QString RecordEditSession::rowsClosedReason() const {
+    if (rows_.isActive())
+        return {};
+    return QStringLiteral(
+        "与服务器的连接已中断，本窗口的资料已关闭，不能保存或翻看。\r请按“取消”关闭本窗口，待连接恢复后重新打"
+        "开。");
+}
+
+QString RecordEditSession::rowMissingReason() const {
+    const QString closed = rowsClosedReason();
+    if (!closed.isEmpty())
+        return closed;
+    if (rows_.isEmpty() && !isEditing(rows_))
+        return QStringLiteral("本记录已不存在（可能已被其他工作站删除），不能保存。\r请按“取消”关闭本窗口。");
+    return {};
+}
+
 QString RecordEditSession::keyField() const {
     return rows_.fields().isEmpty() ? QString() : rows_.fields().first().name;
 }
@@ -106,6 +123,8 @@ void RecordEditSession::setField(const QString& field, const QVariant& value) {
 }
 
 void RecordEditSession::setFieldText(const QString& field, const QString& text) {
+    if (rows_.isEmpty() && !isEditing(rows_))
+        return;
     QVariant value = text;
     const wire::FieldType type = rows_.fields().value(RecordView::requireIndex(rows_.fields(), field)).type;
     if (type == wire::FieldType::Integer || type == wire::FieldType::Money) {

@@ -33,6 +33,12 @@ class RecordEditSession {
 
     ClientDataSet& rows() { return rows_; }
     RecordEditState& state() { return state_; }
+    // Why the form can no longer work on its rows: they were closed (the desk lost or changed its
+    // server); "" while they are there.
+    QString rowsClosedReason() const;
+    // Why the current row cannot be saved: the rows were closed, or the row is gone; "" when it
+    // can be.
+    QString rowMissingReason() const;
     QString keyField() const;
     QString currentKey() const;
 

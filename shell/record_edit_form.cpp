@@ -183,6 +183,9 @@ void RecordEditForm::focusField(const QString& field) {
 }
 
 void RecordEditForm::loadRow() {
+    // Closed rows have nothing to show: the edits keep what was typed.
+    if (!session_->rowsClosedReason().isEmpty())
+        return;
     loading_ = true;
     for (const Binding& binding : bindings_)
         binding.load(session_->rows());
@@ -197,6 +200,11 @@ void RecordEditForm::editChanged(const QString& field, const QString& text) {
 }
 
 void RecordEditForm::guarded(const std::function<void()>& action) {
+    const QString closed = session_->rowsClosedReason();
+    if (!closed.isEmpty()) {
+        prompter_.error(closed);
+        return;
+    }
     try {
         action();
     } catch (const ServerError& error) {
@@ -217,6 +225,11 @@ void RecordEditForm::appendRow() {
 }
 
 void RecordEditForm::saveAndClose() {
+    const QString missing = session_->rowMissingReason();
+    if (!missing.isEmpty()) {
+        prompter_.error(missing);
+        return;
+    }
     bool written = false;
     guarded([this, &written] { written = saveRow(); });
     if (written)

@@ -18,6 +18,8 @@ constexpr int kMessagePollMillis = 5000;
 constexpr int kClockGuardMillis = 3000;
 // A clock showing a year before this one has been set wrong.
 const QString kEarliestYear = QStringLiteral("2008");
+const QString kLinkLostNotice = QStringLiteral(
+    "与服务器的连接中断了！\r系统正在自动重试连接，连接恢复后将自动刷新数据。\r在此期间请勿售票或修改资料。");
 
 }  // namespace
 
@@ -147,9 +149,14 @@ TcpAppServer& ServerLink::current() {
     return *servers_[static_cast<size_t>(session_.connection.registration)];
 }
 
-void ServerLink::selectServer(int index) {
+void ServerLink::useRegistration(int index) {
     session_.connection.registration = index >= 0 && index < kRegistrations ? index : 0;
     session_.connection.server = &current();
+}
+
+void ServerLink::selectServer(int index) {
+    useRegistration(index);
+    nextToTry_ = (session_.connection.registration + 1) % kRegistrations;
     emit connectionChanged();
 }
 
@@ -171,6 +178,8 @@ bool ServerLink::isConnected() const {
 }
 
 void ServerLink::onConnected() {
+    if (tryingRegistration_)
+        return;
     notify_(
         loggedIn_ ? kNoticeWarning : kNoticeInfoPlain,
         loggedIn_ ? QStringLiteral("断线后，数据通道已再次重新接通！") : QStringLiteral("数据通道已接通！"));
@@ -209,39 +218,76 @@ void ServerLink::registerWithServer() {
     }
 }
 
+ServerLink::Answer ServerLink::tryRegistration(int index) {
+    useRegistration(index);
+    tryingRegistration_ = true;
+    Answer answer = Answer::None;
+    try {
+        current().connectTo(session_.connection.host, portOf(index));
+        WaitMillis(pauseMillis_ * 3 / 5);
+        // A copy of the data is no place to work: it is left before anybody logs in there.
+        if (isConnected() && current().relay(QStringLiteral("CheckIsServerd")) == u"IsServerd") {
+            qWarning().noquote() << "registration" << index + 1 << "keeps only a backup copy; not used";
+            answer = Answer::Backup;
+        } else if (isConnected()) {
+            if (loggedIn_)
+                current().login(session_.user.code, session_.user.password);
+            registerWithServer();
+            answer = Answer::Live;
+        }
+    } catch (const ServerError& error) {
+        qWarning().noquote() << "registration" << index + 1 << "did not answer:" << error.message();
+    }
+    tryingRegistration_ = false;
+    if (answer != Answer::Live)
+        closeConnection();
+    return answer;
+}
+
+void ServerLink::announceSwitch(int from, int to) {
+    const QString notice = QStringLiteral("原“") + ServerConnection::registrationLabel(from) +
+                           QStringLiteral("服务器”意外中断！\r") + QStringLiteral("系统将自动启用“") +
+                           ServerConnection::registrationLabel(to) + QStringLiteral("服务器”继续工作。");
+    session_.connection.failoverNotice = notice;
+    notify_(kNoticeWarning, notice);
+}
+
 bool ServerLink::switchServer() {
     emit failoverStarted();
-    try {
-        closeConnection();
-    } catch (const ServerError&) {
-        // The old registration is gone either way; the next one is tried below.
+    const int from = session_.connection.registration;
+    closeConnection();
+    const int next = (from + 1) % kRegistrations;
+    const Answer answer = tryRegistration(next);
+    if (answer == Answer::Backup) {
+        useRegistration(from);
+    } else {
+        selectServer(next);
     }
-    QString notice = QStringLiteral("原“") +
-                     ServerConnection::registrationLabel(session_.connection.registration) +
-                     QStringLiteral("服务器”意外中断！\r");
-    const int next = (session_.connection.registration + 1) % kRegistrations;
-    selectServer(next);
-    bool answered = false;
-    try {
-        current().connectTo(session_.connection.host, portOf(next));
-        WaitMillis(pauseMillis_ * 3 / 5);
-        answered = isConnected();
-        if (answered) {
-            // Once logged in, the connect handler has already logged in again and shaken hands.
-            if (!loggedIn_)
-                registerWithServer();
-            settings_.writeSetting(u"ServerID", QString::number(next));
-            notice += QStringLiteral("系统将自动启用“") + ServerConnection::registrationLabel(next) +
-                      QStringLiteral("服务器”继续工作。");
-            session_.connection.failoverNotice = notice;
-            notify_(kNoticeWarning, notice);
-        }
-    } catch (...) {
-        emit failoverFinished();
-        throw;
+    if (answer == Answer::Live) {
+        settings_.writeSetting(u"ServerID", QString::number(next));
+        announceSwitch(from, next);
     }
     emit failoverFinished();
-    return answered;
+    return answer == Answer::Live;
+}
+
+bool ServerLink::moveToAnsweringRegistration() {
+    const int from = session_.connection.registration;
+    if (nextToTry_ == from)
+        nextToTry_ = (nextToTry_ + 1) % kRegistrations;
+    const int candidate = nextToTry_;
+    nextToTry_ = (candidate + 1) % kRegistrations;
+    emit failoverStarted();
+    const bool live = tryRegistration(candidate) == Answer::Live;
+    if (live) {
+        // The datasets stay open: they are fetched again from the new registration. The stored
+        // choice stays too: a passing outage is no reason to start elsewhere next time.
+        announceSwitch(from, candidate);
+    } else {
+        useRegistration(from);
+    }
+    emit failoverFinished();
+    return live;
 }
 
 void ServerLink::alignClockToServer() {
@@ -266,10 +312,24 @@ void ServerLink::pollFailed() {
     closeConnection();
     if (++pollFailures_ < 2)
         return;
-    pollFailures_ = 0;
-    try {
-        switchServer();
-    } catch (const ServerError&) {
-        // Nobody answered on the next registration either; the next failures try the one after.
+    if (moveToAnsweringRegistration()) {
+        pollSucceeded();
+        emit linkRestored();
+        return;
     }
+    if (linkLost_)
+        return;
+    linkLost_ = true;
+    qWarning().noquote() << "the server" << session_.connection.host << "is lost; the desk keeps retrying";
+    notify_(kNoticeWarning, kLinkLostNotice);
+    emit linkLost();
+}
+
+void ServerLink::pollSucceeded() {
+    pollFailures_ = 0;
+    if (!linkLost_)
+        return;
+    linkLost_ = false;
+    qInfo().noquote() << "the server" << session_.connection.host << "answers again";
+    emit linkRestored();
 }

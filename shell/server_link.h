@@ -30,6 +30,8 @@ class ServerLink : public QObject {
     void setNotifier(std::function<void(int kind, const QString&)> notify) { notify_ = std::move(notify); }
     // The pause between handshake steps (500 ms); the window keeps handling events meanwhile.
     void setHandshakePause(int millis) { pauseMillis_ = millis; }
+    // The time between two polls (5 s).
+    void setPollInterval(int millis) { messagePollTimer_.setInterval(millis); }
     // Set once the operator has logged in: a reconnection then logs in again and repeats the
     // handshake, and its notice says the link was restored.
     void setLoggedIn(bool loggedIn) { loggedIn_ = loggedIn; }
@@ -50,8 +52,10 @@ class ServerLink : public QObject {
     void closeConnection();
     bool isConnected() const;
 
-    // Fail-over: tries the next registration (after the sixth, the first). True when it
-    // answered; then the handshake has run and the new index is stored.
+    // Fail-over, for the modules that cannot work without the server: tries the next registration
+    // (after the sixth, the first). True when it answered; then the handshake has run and the new
+    // index is stored as the next start's choice. A registration that keeps only a backup copy of
+    // the data does not count as answering, and the desk stays where it was.
     bool switchServer();
     // The five-step handshake with the server's message relay.
     void registerWithServer();
@@ -59,9 +63,14 @@ class ServerLink : public QObject {
     void alignClockToServer();
 
     // The message poll could not reach the server. The first time the connection is only dropped
-    // (the next poll connects again); when the next poll fails too, the desk fails over.
+    // (the next poll connects again). From the second failure on, each failure tries one other
+    // registration: one that answers (and is no backup) takes over for this session only. When
+    // none does, the link counts as lost: the person is told once, and the polls go on retrying.
     void pollFailed();
-    void pollSucceeded() { pollFailures_ = 0; }
+    // A poll went through; after an outage the link counts as restored.
+    void pollSucceeded();
+    // The polls have not reached any server since the link was lost.
+    bool isLinkLost() const { return linkLost_; }
 
     // The message poll (every 5 s: "If_on_line", the reply to the reply route) and the clock
     // guard (every 3 s: a clock set back is put right). Both pause while the desk fails over.
@@ -76,15 +85,31 @@ class ServerLink : public QObject {
     // A fail-over starts or ends: the poll and the clock guard stop, then start again.
     void failoverStarted();
     void failoverFinished();
+    // The polls stopped reaching the server (once per outage).
+    void linkLost();
+    // After an outage a server answers again, the same registration or another one: the data on
+    // screen is to be fetched again.
+    void linkRestored();
     // The clock guard's reading, for the status bar.
     void clockRead(const QString& shown);
     // The machine's date is before the program was made: the desk cannot run.
     void clockImplausible();
 
   private:
+    enum class Answer { None, Backup, Live };
+
     void onConnected();
     void pause();
     TcpAppServer& current();
+    // Makes `index` the current registration without closing the datasets.
+    void useRegistration(int index);
+    // Connects registration `index` and makes it current; a live one is logged in and has had the
+    // handshake. The caller goes back to its registration when it is not live.
+    Answer tryRegistration(int index);
+    // The notice of a fail-over from `from` to `to`.
+    void announceSwitch(int from, int to);
+    // A poll-driven fail-over: true when the next registration to try took over.
+    bool moveToAnsweringRegistration();
 
     Session& session_;
     Settings& settings_;
@@ -97,6 +122,11 @@ class ServerLink : public QObject {
     bool loggedIn_ = false;
     bool clockNoticeShown_ = false;
     int pollFailures_ = 0;
+    bool linkLost_ = false;
+    // While a registration is tried, its connection is made without the reconnection's steps.
+    bool tryingRegistration_ = false;
+    // The registration the next poll-driven fail-over tries.
+    int nextToTry_ = 1;
     QTimer messagePollTimer_;
     QTimer clockGuardTimer_;
 };

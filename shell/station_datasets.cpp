@@ -6,17 +6,15 @@
 
 namespace {
 
-// The cached master tables: the tag of their refresh broadcast, the dataset and its key field.
+// The cached master tables: the tag of their refresh broadcast and the dataset.
 struct CachedTable {
     const char16_t* tag;
     const char16_t* dataset;
-    const char16_t* key;
 };
 
 constexpr CachedTable kCachedTables[] = {
-    {u"_stabus", u"stabus", u"车次"},          {u"_roads", u"roads", u"线路编号"},
-    {u"_station", u"station", u"站台卡位"},    {u"_Busdb", u"bus", u"客车编号"},
-    {u"_tkPrices", u"tickprice", u"站点编号"}, {u"_Led", u"Led", u"车次"},
+    {u"_stabus", u"stabus"}, {u"_roads", u"roads"},        {u"_station", u"station"},
+    {u"_Busdb", u"bus"},     {u"_tkPrices", u"tickprice"}, {u"_Led", u"Led"},
 };
 
 }  // namespace
@@ -49,6 +47,18 @@ StationDatasets::StationDatasets()
         dataset->setObjectName(QString::fromUtf16(name));
         byName_[dataset->objectName()] = dataset;
     }
+    // A reload finds the current row again by these; the other sets by the whole row.
+    const std::pair<ClientDataSet*, QStringList> keys[] = {
+        {&departures, {QStringLiteral("车次")}},
+        {&operators, {QStringLiteral("操作员代号")}},
+        {&operatorRights, {QStringLiteral("操作员代号"), QStringLiteral("模块名称")}},
+        {&routes, {QStringLiteral("线路编号")}},
+        {&fares, {QStringLiteral("站点编号")}},
+        {&bays, {QStringLiteral("站台卡位")}},
+        {&buses, {QStringLiteral("客车编号")}},
+        {&timetable, {QStringLiteral("车次")}}};
+    for (const auto& [dataset, key] : keys)
+        dataset->setKeyFields(key);
 }
 
 void StationDatasets::closeAll() {
@@ -77,13 +87,6 @@ void StationDatasets::refreshNamed(const QString& name, AppServer& server) {
     found->second->refresh(server);
 }
 
-void StationDatasets::reloadKeepingRow(ClientDataSet& dataset, const QString& keyField, AppServer& server) {
-    const QString key = dataset.isEmpty() ? QString() : dataset.text(keyField);
-    dataset.refresh(server);
-    if (!key.isEmpty())
-        dataset.findRecord(keyField, true, key);
-}
-
 bool StationDatasets::reloadMasterTable(const QString& tag, AppServer& server) {
     for (const CachedTable& cached : kCachedTables) {
         if (tag != QStringView(cached.tag))
@@ -92,29 +95,45 @@ bool StationDatasets::reloadMasterTable(const QString& tag, AppServer& server) {
         if (!dataset.isActive())
             return false;
         if (&dataset == held_) {
-            heldReloadKey_ = QString::fromUtf16(cached.key);
+            heldReloadWaiting_ = true;
             return false;
         }
-        reloadKeepingRow(dataset, QString::fromUtf16(cached.key), server);
+        dataset.refresh(server);
         return true;
     }
     return false;
 }
 
+void StationDatasets::reloadOpen(AppServer& server, ClientDataSet* gridRows) {
+    QList<ClientDataSet*> open;
+    for (const auto& [name, dataset] : byName_) {
+        if (dataset->isActive())
+            open.append(dataset);
+    }
+    if (gridRows != nullptr && gridRows->isActive() && !open.contains(gridRows))
+        open.append(gridRows);
+    for (ClientDataSet* dataset : open) {
+        if (dataset == held_)
+            heldReloadWaiting_ = true;
+        else
+            dataset->refresh(server);
+    }
+}
+
 void StationDatasets::holdReloads(ClientDataSet& dataset) {
     held_ = &dataset;
-    heldReloadKey_.clear();
+    heldReloadWaiting_ = false;
 }
 
 void StationDatasets::releaseReloads(AppServer& server) {
     ClientDataSet* held = held_;
-    const QString key = heldReloadKey_;
+    const bool waiting = heldReloadWaiting_;
     held_ = nullptr;
-    heldReloadKey_.clear();
-    if (held == nullptr || key.isEmpty() || !held->isActive())
+    heldReloadWaiting_ = false;
+    if (held == nullptr || !waiting || !held->isActive())
         return;
     try {
-        reloadKeepingRow(*held, key, server);
+        held->refresh(server);
     } catch (const ServerError&) {
         // The next refresh or reopening of the module brings the rows.
     }

@@ -45,15 +45,17 @@ class StationDatasets {
     // dataset is refetched and keeps its current row. False when nothing was reloaded now: the
     // tag is unknown, the dataset closed, or held for the form that is editing it.
     bool reloadMasterTable(const QString& tag, AppServer& server);
+    // The server answers again after an outage: every open dataset, and the grid's rows when a
+    // module keeps them in a dataset of its own, is refetched keeping its current row. The one a
+    // record edit form holds waits for the form.
+    void reloadOpen(AppServer& server, ClientDataSet* gridRows);
     // While a record edit form is up, a reload of its dataset waits until the form closes, so the
     // row being typed is not thrown away.
     void holdReloads(ClientDataSet& dataset);
     void releaseReloads(AppServer& server);
 
   private:
-    void reloadKeepingRow(ClientDataSet& dataset, const QString& keyField, AppServer& server);
-
     std::map<QString, ClientDataSet*> byName_;
     ClientDataSet* held_ = nullptr;
-    QString heldReloadKey_;  // the key field of a reload that waits for the form; "" for none
+    bool heldReloadWaiting_ = false;  // a reload of the held dataset waits for the form
 };

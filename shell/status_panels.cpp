@@ -38,6 +38,15 @@ void StatusPanels::showRecordCount(int count) {
     show(StatusPanel::RecordCount, QStringLiteral("记录:") + QString::number(count) + QStringLiteral("个"));
 }
 
+void StatusPanels::showServerHost(const QString& host, bool lost) {
+    show(StatusPanel::ServerHost, (lost ? QStringLiteral("断线重试中:") : QStringLiteral("连在:")) + host);
+}
+
+void StatusPanels::showOnline(int count, bool lost) {
+    show(StatusPanel::Online, lost ? QStringLiteral("在线:未知")
+                                   : QStringLiteral("在线:") + QString::number(count) + QStringLiteral("人"));
+}
+
 void StatusPanels::fitToWindowWidth(int width) {
     for (size_t i = 0; i < labels_.size(); ++i) {
         widths_[i] = kPanelWidths[i];

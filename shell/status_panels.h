@@ -19,6 +19,10 @@ class StatusPanels {
     QString text(StatusPanel panel) const;
     // "记录:n个"
     void showRecordCount(int count);
+    // "连在:" and the host; while the server is lost, that it is lost and the desk retries.
+    void showServerHost(const QString& host, bool lost);
+    // "在线:n人"; while the server is lost nobody can say.
+    void showOnline(int count, bool lost);
     void fitToWindowWidth(int width);
 
   private:

@@ -168,6 +168,33 @@ TEST_F(LoggedInServer, EditedAndDeletedRowsGoBackThroughTheProvider) {
     EXPECT_EQ(fares.money(QStringLiteral("一类价")), Money::fromUnits(135000));
 }
 
+TEST_F(LoggedInServer, ARefreshFindsTheCurrentRowByItsKeyAndGoesToTheLastRowWhenItIsGone) {
+    for (const char* code : {"P2", "P3", "P4"}) {
+        server.execute(QStringLiteral("insert into 票价表 (站点编号,站点名称) values (%1,'广州')")
+                           .arg(sqlText(QString::fromLatin1(code))));
+    }
+    ClientDataSet byKey(provider::Fares);
+    byKey.setKeyFields({QStringLiteral("站点编号")});
+    ClientDataSet byWholeRow(provider::Fares);
+    for (ClientDataSet* fares : {&byKey, &byWholeRow}) {
+        fares->open(server);
+        ASSERT_TRUE(fares->findRecord(QStringLiteral("站点编号"), true, QStringLiteral("P3")));
+    }
+    // A row comes before it, and the row itself changes.
+    server.execute(QStringLiteral("insert into 票价表 (站点编号,站点名称) values ('P1','深圳')"));
+    server.execute(QStringLiteral("update 票价表 set 站点名称='佛山' where 站点编号='P3'"));
+    byKey.refresh(server);
+    EXPECT_EQ(byKey.text(QStringLiteral("站点编号")), u"P3");
+    EXPECT_EQ(byKey.recNo(), 3);
+    byWholeRow.refresh(server);  // the row as it was is no more
+    EXPECT_EQ(byWholeRow.text(QStringLiteral("站点编号")), u"P4");
+
+    server.execute(QStringLiteral("delete from 票价表 where 站点编号='P3'"));
+    byKey.refresh(server);
+    EXPECT_EQ(byKey.text(QStringLiteral("站点编号")), u"P4");
+    EXPECT_TRUE(byKey.eof());
+}
+
 TEST_F(LoggedInServer, AWriteBackOfARowSomeoneElseChangedIsRefusedWhole) {
     server.execute(QStringLiteral("insert into 站台 (站台卡位) values ('A1')"));
     server.execute(QStringLiteral("insert into 站台 (站台卡位) values ('A2')"));
@@ -213,6 +240,8 @@ TEST(TcpAppServer, ADroppedServerIsReportedOnceAndReachedAgainAfterItRestarts) {
     } catch (const ServerError& e) {
         EXPECT_EQ(e.kind(), ServerError::Kind::ConnectionLost);
         EXPECT_TRUE(e.isConnectionFailure());
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("与服务器 127.0.0.1:%1 的连接中断：").arg(port)))
+            << e.message().toStdString();
     }
     EXPECT_FALSE(server.isConnected());
     try {
@@ -246,6 +275,8 @@ TEST(TcpAppServer, APeerThatNeverAnswersTimesOutAndIsDropped) {
     } catch (const ServerError& e) {
         EXPECT_EQ(e.kind(), ServerError::Kind::TimedOut);
         EXPECT_TRUE(e.isConnectionFailure());
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("服务器 127.0.0.1:%1 在 0.3 秒内没有回应").arg(silent.serverPort()));
     }
     EXPECT_GE(clock.elapsed(), 250);
     EXPECT_LT(clock.elapsed(), 10000);
@@ -266,7 +297,7 @@ TEST(TcpAppServer, NoServerChosenOrNoneListeningIsAConnectionFailure) {
         FAIL() << "connected to a port nobody listens on";
     } catch (const ServerError& e) {
         EXPECT_TRUE(e.isConnectionFailure());
-        EXPECT_TRUE(e.message().contains(QString::number(port))) << e.message().toStdString();
+        EXPECT_EQ(e.message(), QStringLiteral("无法连接服务器 127.0.0.1:%1：连接被拒绝").arg(port));
     }
 }
 

@@ -63,7 +63,7 @@ TEST(Startup, TheThirdWrongPasswordEndsTheProgram) {
                      QStringLiteral("密码输入不正确!!!"), QStringLiteral("密码不正确!您不能运行本程序.")}));
 }
 
-TEST(Startup, FailsOverToTheNextRegistrationWhenTheServerStops) {
+TEST(Startup, AModuleFailsOverToTheNextRegistrationWhenTheServerStops) {
     ServerFixture first;
     ServerFixture second;
     ASSERT_TRUE(first.started() && second.started());
@@ -72,10 +72,9 @@ TEST(Startup, FailsOverToTheNextRegistrationWhenTheServerStops) {
     desk.logIn(ServerFixture::kAdminCode, ServerFixture::kAdminPassword);
     ASSERT_TRUE(desk.window->isEnabled());
     first.stop();
-    // The poll fails twice: the first time it only drops the connection, then it fails over.
-    desk.window->serverLink().pollFailed();
-    EXPECT_EQ(desk.window->session().connection.registration, 0);
-    desk.window->serverLink().pollFailed();
+    // The sale desk, the gate and the settlement switch servers when a call fails; the next
+    // registration becomes the next start's choice.
+    EXPECT_TRUE(desk.window->switchServer());
     EXPECT_EQ(desk.window->session().connection.registration, 1);
     EXPECT_EQ(desk.settings().readSetting(u"ServerID"), u"1");
     EXPECT_EQ(desk.window->session().connection.failoverNotice,

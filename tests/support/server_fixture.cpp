@@ -171,6 +171,11 @@ bool ServerFixture::restart() {
     return start();
 }
 
+bool ServerFixture::startAgainOnSamePort() {
+    stop();
+    return start(lastPort_);
+}
+
 void ServerFixture::stop() {
     if (!process_)
         return;
@@ -194,7 +199,7 @@ int ServerFixture::terminate() {
     return exitCode;
 }
 
-bool ServerFixture::start() {
+bool ServerFixture::start(quint16 port) {
     process_ = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TICKETD_ADMIN_PASSWORD"), kAdminPassword);
@@ -207,7 +212,7 @@ bool ServerFixture::start() {
     }
     QStringList arguments{onPostgres_ ? QStringLiteral("--pg") : QStringLiteral("--db"),
                           onPostgres_ ? postgresConninfo() : databasePath(), QStringLiteral("--port"),
-                          QStringLiteral("0"), QStringLiteral("--quiet")};
+                          QString::number(port), QStringLiteral("--quiet")};
     if (options_.testAdministrator)
         arguments << QStringLiteral("--init-admin") << kAdminCode;
     if (options_.demo)
@@ -239,6 +244,7 @@ bool ServerFixture::start() {
             return false;
         }
         port_ = portAtEnd(line);
+        lastPort_ = port_;
         if (port_ == 0)
             failure_ = QStringLiteral("no port in: ") + line;
         return port_ != 0;

@@ -94,13 +94,16 @@ class ServerFixture {
 
     // Kills the server and starts it again on the same database (a new port).
     bool restart();
+    // Starts the server again, after stop(), on the same database and the port it had.
+    bool startAgainOnSamePort();
     void stop();
     // Asks the server to stop (SIGTERM) and waits for it; its exit code, or -1 when it crashed or
     // did not stop in time.
     int terminate();
 
   private:
-    bool start();
+    // Port 0: any free port.
+    bool start(quint16 port = 0);
 
     Options options_;
     bool onPostgres_ = false;
@@ -109,6 +112,7 @@ class ServerFixture {
     QTemporaryDir folder_;
     std::unique_ptr<QProcess> process_;
     quint16 port_ = 0;
+    quint16 lastPort_ = 0;  // the port of the last start, for a start on the same port
     quint16 boardPort_ = 0;
     QString failure_;
     QString log_;

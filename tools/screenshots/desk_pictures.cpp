@@ -47,6 +47,7 @@
 #include "shell/operator_rights_dialog.h"
 #include "shell/platform/machine.h"
 #include "shell/prompter.h"
+#include "shell/server_link.h"
 #include "shell/system_parameters.h"
 #include "shell/tool_actions.h"
 #include "tests/support/desk_window.h"
@@ -536,4 +537,39 @@ void TakeGateAssignmentPictures(const ServerFixture& server, Camera& camera) {
     camera.dialog(assignment, QStringLiteral("gate-assignment.png"));
     assignment.reject();
     reportErrors(camera, QStringLiteral("the gate clerk assigning trips"), prompter);
+}
+
+void TakeLostServerPictures(Camera& camera) {
+    ServerFixture server({.demo = true, .testAdministrator = false});
+    if (!server.started()) {
+        camera.fail(QStringLiteral("the server of the lost-server picture did not start: ") +
+                    server.failure());
+        return;
+    }
+    PicturePrompter prompter;
+    const std::unique_ptr<DeskWindow> desk =
+        loggedInDesk(server, prompter, QStringLiteral("0000"), QStringLiteral("admin"), camera,
+                     QStringLiteral("the administrator could not log in to lose the server"));
+    if (!desk)
+        return;
+    MainWindow& window = *desk->window;
+    // Every registration on the stopped server's port, so no other server on this machine answers.
+    for (int registration = 2; registration <= ServerLink::kRegistrations; ++registration) {
+        desk->settings().setLocalValue(QStringLiteral("Servers/Port%1").arg(registration),
+                                       QString::number(server.port()));
+    }
+    window.menuAction(menu::SystemMenu, menu::Routes)->trigger();
+    window.workspace().grid()->selectRow(1);
+    ServerLink& link = window.serverLink();
+    link.setPollInterval(3600 * 1000);
+    server.stop();
+    if (!WaitUntil([&] {
+            link.pollMessages();
+            return link.isLinkLost();
+        }))
+        camera.fail(QStringLiteral("the desk did not notice that its server stopped"));
+    camera.window(window, QStringLiteral("main-window-server-lost.png"));
+    CloseNotices();
+    window.closeModule();
+    reportErrors(camera, QStringLiteral("the desk that lost its server"), prompter);
 }

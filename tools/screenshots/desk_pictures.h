@@ -25,3 +25,7 @@ void TakeGatePictures(const ServerFixture& server, Camera& camera);
 // The gate clerk assigning trips to checking: two trips put into checking, each with the bus that
 // came in for it, and the bus dialog as it fills the seats and the organisation from the register.
 void TakeGateAssignmentPictures(const ServerFixture& server, Camera& camera);
+
+// The administrator's desk, the routes open, moments after its server stopped: the status bar and
+// the notice say the server is lost and the desk keeps retrying. The desk has a server of its own.
+void TakeLostServerPictures(Camera& camera);
