@@ -1,42 +1,10 @@
 #include "shell/login_logic.h"
 
-#include <QTcpSocket>
-
 #include "server_access/app_server.h"
 #include "server_access/server_error.h"
 #include "shell/server_link.h"
 #include "shell/session.h"
 #include "shell/settings.h"
-
-namespace {
-
-// How long the look at an unreachable server may take to find out why.
-constexpr int kDiagnosisMillis = 3000;
-
-// Why a server cannot be reached, in the words of the login window: one more connection attempt,
-// whose failure tells the reason the link's own attempt did not keep.
-QString unreachableReason(const QString& host, quint16 port) {
-    QTcpSocket probe;
-    probe.connectToHost(host, port);
-    if (probe.waitForConnected(kDiagnosisMillis)) {
-        probe.abort();
-        return QStringLiteral("服务器没有应答");
-    }
-    switch (probe.error()) {
-        case QAbstractSocket::ConnectionRefusedError:
-            return QStringLiteral("连接被拒绝");
-        case QAbstractSocket::HostNotFoundError:
-            return QStringLiteral("找不到主机");
-        case QAbstractSocket::SocketTimeoutError:
-            return QStringLiteral("连接超时");
-        case QAbstractSocket::NetworkError:
-            return QStringLiteral("网络不通");
-        default:
-            return QStringLiteral("网络错误");
-    }
-}
-
-}  // namespace
 
 LoginLogic::LoginLogic(Session& session, Settings& settings, ServerLink& link)
     : session_(session), settings_(settings), link_(link) {}
@@ -66,12 +34,8 @@ bool LoginLogic::connect(const QString& typedHost, int index) {
     }
     link_.selectServer(index);
     link_.setHostText(typedHost);
-    const QString host = session_.connection.host;
-    const quint16 port = link_.portOf(session_.connection.registration);
-    const QString where =
-        QStringLiteral("无法连接 %1:%2：").arg(host.contains(u':') ? u'[' + host + u']' : host).arg(port);
     if (!link_.openConnection()) {
-        connectFailure_ = where + unreachableReason(host, port);
+        connectFailure_ = link_.connectFailure();
         return false;
     }
     settings_.writeSetting(u"ServerID", QString::number(session_.connection.registration));
@@ -82,7 +46,7 @@ bool LoginLogic::connect(const QString& typedHost, int index) {
                 operators_.append({row.at(0).toString().trimmed(), row.at(1).toString().trimmed()});
         }
     } catch (const ServerError& error) {
-        connectFailure_ = where + error.message();
+        connectFailure_ = error.message();
         return false;
     }
     failures_ = 1;

@@ -15,18 +15,8 @@ Prompter* gPrompter = nullptr;
 
 void Prompter::serverError(const ServerError& error, const QString& context) {
     qWarning().noquote() << "server call failed:" << context << error.message();
-    // A refusal carries the server's own words; a lost link is told in the desk's.
-    switch (error.kind()) {
-        case ServerError::Kind::Refused:
-            this->error(context + error.message());
-            return;
-        case ServerError::Kind::ConnectionLost:
-            this->error(context + QStringLiteral("与服务器的连接中断了，请稍后再试。"));
-            return;
-        case ServerError::Kind::TimedOut:
-            this->error(context + QStringLiteral("服务器没有及时应答，请稍后再试。"));
-            return;
-    }
+    // A refusal carries the server's own words, a lost link the desk's: both are told as they are.
+    this->error(context + error.message());
 }
 
 namespace {

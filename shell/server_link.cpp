@@ -161,10 +161,12 @@ void ServerLink::selectServer(int index) {
 }
 
 bool ServerLink::openConnection() {
+    connectFailure_.clear();
     try {
         current().connectTo(session_.connection.host, portOf(session_.connection.registration));
         return true;
-    } catch (const ServerError&) {
+    } catch (const ServerError& error) {
+        connectFailure_ = error.message();
         return false;
     }
 }

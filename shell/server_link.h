@@ -47,8 +47,10 @@ class ServerLink : public QObject {
 
     // Makes registration `index` (0..5, anything else means 0) the current connection.
     void selectServer(int index);
-    // Connects the current registration; false when it cannot be reached.
+    // Connects the current registration; false when it cannot be reached, and then
+    // connectFailure() says why, in the words the person at the desk reads.
     bool openConnection();
+    const QString& connectFailure() const { return connectFailure_; }
     void closeConnection();
     bool isConnected() const;
 
@@ -120,6 +122,7 @@ class ServerLink : public QObject {
     quint16 typedPort_ = 0;
     int pauseMillis_ = 500;
     bool loggedIn_ = false;
+    QString connectFailure_;
     bool clockNoticeShown_ = false;
     int pollFailures_ = 0;
     bool linkLost_ = false;

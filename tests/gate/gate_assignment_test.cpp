@@ -159,7 +159,7 @@ TEST_F(GateAssignmentTest, OnlyABusWithOneToSixtySeatsStartsChecking) {
         {"a bus the register does not know", QStringLiteral("1105"),
          BusFromRegister(buses, QStringLiteral("粤X999")), "否||0||0|0"},
         {"sixty seats",
-         QStringLiteral("1106"),
+         QStringLiteral("1107"),
          {QStringLiteral(" 12301 "), 60, organisation},
          "是|12301|60|青禾汽车运输有限公司|0|0"},
     };
@@ -168,7 +168,7 @@ TEST_F(GateAssignmentTest, OnlyABusWithOneToSixtySeatsStartsChecking) {
         toggle(c.trip, c.answer);
         EXPECT_EQ(checking(c.trip), c.checking);
     }
-    EXPECT_EQ(assignment->arrangedTrips(), u"1106");
+    EXPECT_EQ(assignment->arrangedTrips(), u"1107");
 }
 
 TEST_F(GateAssignmentTest, TheListOpensAtTheTripsOfThisTenMinutesElseOfThisHourElseAtTheLast) {

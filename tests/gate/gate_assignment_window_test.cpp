@@ -70,7 +70,7 @@ TEST_F(GateAssignmentWindowTest, EnterPutsATripIntoCheckingWithTheBusGivenAndTak
     QTableWidget& grid = *window->tripGrid;
     EXPECT_EQ(window->windowTitle(), u"安排检票车号（在选定车次上按Enter，系统会同时自动送往显示屏）");
     EXPECT_EQ(window->gateFilterEdit->text(), u"0");
-    EXPECT_EQ(grid.rowCount(), 19);
+    EXPECT_EQ(grid.rowCount(), trip1106RunsToday() ? 19 : 18);
     EXPECT_TRUE(grid.isColumnHidden(8));
     EXPECT_EQ(currentTrip(grid), u"1108");  // nothing leaves at five: the last trip
     EXPECT_TRUE(grid.hasFocus());

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include "common/sql.h"
 #include "route_network/master_record_forms.h"
 #include "route_network/network_modules.h"
 #include "route_network/scheduled_trip_form.h"
@@ -309,24 +310,41 @@ TEST_F(MasterDataWindows, ANewTripIsEnteredWithItsRouteAndBusAndGetsTheNeverSold
               1);
 }
 
-TEST_F(MasterDataWindows, ADeletedStopTakesItsFestivalFaresAlong) {
+TEST_F(MasterDataWindows, AStopARouteListsIsKeptAndAnUnusedOneTakesItsFestivalFaresAlong) {
     RecordingPrompter prompter;
     auto deskA = desk(prompter);
     AppServer& server = *deskA->window->session().connection.server;
-    server.execute(QStringLiteral(
-        "insert into 票价表节日 (调价日期,站点编号,站点名称,一类价) values('20270101','755','深圳',90)"));
-    open(*deskA->window, menu::Fares);
-    ASSERT_TRUE(deskA->window->workspace().openModule()->dataSet().findRecord(QStringLiteral("站点编号"),
-                                                                              true, QStringLiteral("755")));
-    deskA->window->workspace().runToolAction(ToolAction::Delete);
-    for (const QString& table : {QStringLiteral("票价表"), QStringLiteral("票价表节日")}) {
-        EXPECT_TRUE(server
-                        .open(provider::Query, QStringLiteral("select * from ") + table +
-                                                   QStringLiteral(" where 站点编号='755'"))
-                        .rows.isEmpty())
-            << table.toStdString();
+    server.execute(QStringLiteral("insert into 票价表 (站点编号,站点名称,一类价) values('756','珠海',80)"));
+    for (const QString& stop : {QStringLiteral("'755','深圳'"), QStringLiteral("'756','珠海'")}) {
+        server.execute(
+            QStringLiteral("insert into 票价表节日 (调价日期,站点编号,站点名称,一类价) values('20270101',") +
+            stop + QStringLiteral(",90)"));
     }
-    EXPECT_EQ(deskA->window->workspace().grid()->model()->rowCount(), 9);
+    open(*deskA->window, menu::Fares);
+    const auto fareRows = [&](const QString& table, const QString& stop) {
+        return server
+            .open(provider::Query, QStringLiteral("select * from ") + table +
+                                       QStringLiteral(" where 站点编号=") + sqlText(stop))
+            .rows.size();
+    };
+    const auto deleteStop = [&](const QString& stop) {
+        ASSERT_TRUE(deskA->window->workspace().openModule()->dataSet().findRecord(QStringLiteral("站点编号"),
+                                                                                  true, stop));
+        deskA->window->workspace().runToolAction(ToolAction::Delete);
+    };
+
+    // Route 1002 runs to 深圳: the server keeps the stop and its festival fares and says why.
+    deleteStop(QStringLiteral("755"));
+    ASSERT_EQ(prompter.errors.size(), 1);
+    EXPECT_TRUE(prompter.errors.first().contains(u"1002")) << prompter.errors.first().toStdString();
+    EXPECT_EQ(fareRows(QStringLiteral("票价表"), QStringLiteral("755")), 1);
+    EXPECT_EQ(fareRows(QStringLiteral("票价表节日"), QStringLiteral("755")), 1);
+
+    deleteStop(QStringLiteral("756"));
+    EXPECT_EQ(prompter.errors.size(), 1);
+    for (const QString& table : {QStringLiteral("票价表"), QStringLiteral("票价表节日")})
+        EXPECT_EQ(fareRows(table, QStringLiteral("756")), 0) << table.toStdString();
+    EXPECT_EQ(deskA->window->workspace().grid()->model()->rowCount(), 10);
 }
 
 TEST_F(MasterDataWindows, ATripWithTicketsIsKeptAndOneWithoutIsDeleted) {

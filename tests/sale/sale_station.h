@@ -45,6 +45,8 @@ class SaleStation : public ::testing::Test {
     }
 
     QDate today() const { return clock.moment.date(); }
+    // The demo's trip 1106 runs on Monday, Wednesday and Friday only.
+    bool trip1106RunsToday() const { return QList<int>{1, 3, 5}.contains(today().dayOfWeek()); }
     // Statements of the administrator, and what a query finds: one text per row, its cells joined
     // with "|".
     void run(const QString& statement);

@@ -69,7 +69,10 @@ TEST_F(TripListTest, ListsTheTripsOfTheDayThatSellToTheStop) {
         {"南雄", TripFilter::All, QTime(5, 0), {"1301", "1302", "1303", "1304", "1305"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(listed(QString::fromUtf8(c.stop), c.filter, today(), c.now), c.trips)
+        QStringList trips = c.trips;
+        if (!trip1106RunsToday())
+            trips.removeAll(QStringLiteral("1106"));
+        EXPECT_EQ(listed(QString::fromUtf8(c.stop), c.filter, today(), c.now), trips)
             << c.stop << " " << TripFilterText(c.filter).toStdString() << " at "
             << c.now.toString().toStdString();
     }
@@ -121,7 +124,7 @@ TEST_F(TripListTest, ADeskWithoutTripsToTheStopSaysSo) {
     desk->chooseTravelDate(today());
     const TripListing listing =
         desk->listTrips(QStringLiteral("20"), QStringLiteral("广州"), TripFilter::All);
-    EXPECT_EQ(listing.count, 8);
+    EXPECT_EQ(listing.count, trip1106RunsToday() ? 8 : 7);
     EXPECT_TRUE(listing.message.isEmpty());
     clock.moment.setTime(QTime(20, 0));
     const TripListing late = desk->listTrips(QStringLiteral("20"), QStringLiteral("广州"), TripFilter::All);

@@ -169,9 +169,9 @@ TEST_F(LoggedInServer, EditedAndDeletedRowsGoBackThroughTheProvider) {
 }
 
 TEST_F(LoggedInServer, ARefreshFindsTheCurrentRowByItsKeyAndGoesToTheLastRowWhenItIsGone) {
-    for (const char* code : {"P2", "P3", "P4"}) {
-        server.execute(QStringLiteral("insert into 票价表 (站点编号,站点名称) values (%1,'广州')")
-                           .arg(sqlText(QString::fromLatin1(code))));
+    for (const auto& [code, name] : {std::pair{u"P2", u"广州"}, {u"P3", u"东莞"}, {u"P4", u"惠州"}}) {
+        server.execute(QStringLiteral("insert into 票价表 (站点编号,站点名称) values (%1,%2)")
+                           .arg(sqlText(QString::fromUtf16(code)), sqlText(QString::fromUtf16(name))));
     }
     ClientDataSet byKey(provider::Fares);
     byKey.setKeyFields({QStringLiteral("站点编号")});

@@ -69,7 +69,7 @@ TEST(Login, ARefusedConnectionIsExplainedAndAPortTypedWithTheHostConnects) {
         login.passwordEdit->setText(ServerFixture::kAdminPassword);
         login.logIn();
     });
-    EXPECT_EQ(refusal, QStringLiteral("无法连接 %1:%2：连接被拒绝").arg(server.host()).arg(refused));
+    EXPECT_EQ(refusal, QStringLiteral("无法连接服务器 %1:%2：连接被拒绝").arg(server.host()).arg(refused));
     EXPECT_EQ(refusedOperators, 0);
     ASSERT_TRUE(desk.window->isEnabled()) << prompter.errors.join(u'\n').toStdString();
     EXPECT_EQ(desk.window->session().connection.host, server.host());
