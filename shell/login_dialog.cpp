@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kIdleMillis = 29000;
+const QString kNoHostTyped = QStringLiteral("请先输入服务器的地址（主机名或 IP 地址，可带“:端口”）。");
 
 }  // namespace
 
@@ -108,8 +109,10 @@ void LoginDialog::idled() {
 }
 
 void LoginDialog::connectToServer() {
-    if (hostEdit->text().trimmed().isEmpty())
+    if (hostEdit->text().trimmed().isEmpty()) {
+        connectionStatusLabel->setText(kNoHostTyped);
         return;
+    }
     loadOperators();
 }
 

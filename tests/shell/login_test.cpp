@@ -56,6 +56,10 @@ TEST(Login, ARefusedConnectionIsExplainedAndAPortTypedWithTheHostConnects) {
     const QString typed = QStringLiteral("%1:%2").arg(server.host()).arg(server.port());
     desk.start([&](LoginDialog& login) {
         if (refusedOperators < 0) {
+            login.hostEdit->clear();
+            login.connectToServer();
+            EXPECT_EQ(login.connectionStatusLabel->text(),
+                      u"请先输入服务器的地址（主机名或 IP 地址，可带“:端口”）。");
             login.hostEdit->setText(server.host());
             login.connectToServer();
             refusal = login.connectionStatusLabel->text();
