@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QDebug>
+#include <algorithm>
 
 #include "protocol/message.h"
 #include "server_access/server_error.h"
@@ -62,7 +63,7 @@ void TcpAppServer::ensureConnected() {
         throw ServerError::connectionLost(QStringLiteral("未选择服务器"));
     disconnectFromServer();
     socket_.connectToHost(host_, port_);
-    if (!socket_.waitForConnected(static_cast<int>(timeout_.count()))) {
+    if (!socket_.waitForConnected(static_cast<int>(std::min(timeout_, kConnectTimeout).count()))) {
         const QString why = connectFailure(socket_.error());
         socket_.abort();
         throw ServerError::connectionLost(QStringLiteral("无法连接服务器 %1：%2").arg(peerName(), why));

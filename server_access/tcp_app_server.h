@@ -19,6 +19,9 @@ class TcpAppServer : public QObject, public AppServer {
     Q_OBJECT
   public:
     static constexpr std::chrono::milliseconds kDefaultTimeout{15000};
+    // A server on the station's network accepts a connection at once; a host that does not answer
+    // holds the desk no longer than this, however long a call may take.
+    static constexpr std::chrono::milliseconds kConnectTimeout{4000};
 
     explicit TcpAppServer(QObject* parent = nullptr);
 
