@@ -102,6 +102,7 @@ void MessagingWindow::sendMessage() {
     try {
         send_(*outgoing);
     } catch (const ServerError& error) {
+        session_.relay.forgetEcho();
         prompter_.serverError(error, QStringLiteral("信息未能发出：\n"));
         return;
     }

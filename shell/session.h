@@ -65,6 +65,11 @@ class RelayState {
         return true;
     }
     bool expectsEcho() const { return echoExpected_; }
+    // The broadcast did not go out: nothing comes back.
+    void forgetEcho() {
+        echoExpected_ = false;
+        expectedEcho_.clear();
+    }
 
   private:
     bool echoExpected_ = false;

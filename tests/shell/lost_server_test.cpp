@@ -206,6 +206,13 @@ TEST_F(LostServer, AMessageThatCannotBeSentIsToldAndStaysTyped) {
         EXPECT_TRUE(error.startsWith(u"信息未能发出：")) << error.toStdString();
     EXPECT_EQ(chat.messageChoice->currentText(), typed);
     EXPECT_EQ(desk->endedWith, -1);
+
+    // An order to everybody that never left expects no echo: the next such order from another
+    // administrator is obeyed, not skipped as this desk's own.
+    chat.messageChoice->setEditText(QStringLiteral("请你退出!"));
+    chat.sendButton->click();
+    EXPECT_EQ(prompter.errors.size(), 3);
+    EXPECT_FALSE(window->session().relay.expectsEcho());
 }
 
 TEST(GuardedDelivery, AnExceptionFromAnEventHandlerIsToldInChineseAndTheProgramGoesOn) {
