@@ -23,14 +23,14 @@ const schema::Table* tableOf(const engine::Breach& breach, const dialect::Access
 }
 
 QString expectedValue(const schema::Column& column) {
-    switch (column.shape) {
-        case schema::TextShape::Date:
+    switch (column.dateLayout) {
+        case schema::DateLayout::Date:
             return QStringLiteral("，应为 2008-05-07 这样的日期");
-        case schema::TextShape::CompactDate:
+        case schema::DateLayout::CompactDate:
             return QStringLiteral("，应为 20080507 这样的日期");
-        case schema::TextShape::YearMonth:
+        case schema::DateLayout::YearMonth:
             return QStringLiteral("，应为 2001-10 这样的年月");
-        case schema::TextShape::Free:
+        case schema::DateLayout::None:
             break;
     }
     if (column.notNegative)

@@ -17,8 +17,8 @@
 namespace schema {
 enum class ColumnType { Text, Integer, Money, Bool, Real, DateTime, Blob };
 // The layout a text column keeps when it holds a date; an empty text is always taken.
-enum class TextShape {
-    Free,
+enum class DateLayout {
+    None,
     Date,         // 2008-05-07
     CompactDate,  // 20080507
     YearMonth,    // 2008-05
@@ -29,7 +29,7 @@ struct Column {
     int length = 0;  // characters, for Text
     bool notNull = false;
     QString defaultSql;  // literal default as written in SQL ("0", "'否'"), empty for none
-    TextShape shape = TextShape::Free;
+    DateLayout dateLayout = DateLayout::None;
     bool notNegative = false;  // a count that cannot go below 0 (seats)
 };
 struct Table {

@@ -15,14 +15,14 @@ inline Column requiredText(const QString& name, int length) {
 }
 
 // A text that holds a date in one layout, or nothing.
-inline Column dateText(const QString& name, TextShape shape, bool required = false) {
-    const int length = shape == TextShape::YearMonth ? 7 : shape == TextShape::CompactDate ? 8 : 10;
-    return Column{name, ColumnType::Text, length, required, {}, shape};
+inline Column dateText(const QString& name, DateLayout layout, bool required = false) {
+    const int length = layout == DateLayout::YearMonth ? 7 : layout == DateLayout::CompactDate ? 8 : 10;
+    return Column{name, ColumnType::Text, length, required, {}, layout};
 }
 
 // A count of seats, never below 0.
 inline Column seats(const QString& name, const QString& defaultSql) {
-    return Column{name, ColumnType::Integer, 0, false, defaultSql, TextShape::Free, true};
+    return Column{name, ColumnType::Integer, 0, false, defaultSql, DateLayout::None, true};
 }
 
 // A whole number that inserts always give, or whose absence means something.

@@ -20,21 +20,21 @@ QString IndexTerm(const Style& style, const QStringList& joinedColumns) {
     return style.joinedTermsInParentheses && joinedColumns.size() > 1 ? u'(' + term + u')' : term;
 }
 
-struct ShapeLayout {
+struct DatePattern {
     QString layout;
     int month;  // position of the month's two digits, from 1
-    int day;    // of the day's, 0 when the shape has none
+    int day;    // of the day's, 0 when the layout has none
 };
 
-ShapeLayout LayoutOf(TextShape shape) {
-    switch (shape) {
-        case TextShape::Date:
+DatePattern PatternOf(DateLayout layout) {
+    switch (layout) {
+        case DateLayout::Date:
             return {QStringLiteral("9999-99-99"), 6, 9};
-        case TextShape::CompactDate:
+        case DateLayout::CompactDate:
             return {QStringLiteral("99999999"), 5, 7};
-        case TextShape::YearMonth:
+        case DateLayout::YearMonth:
             return {QStringLiteral("9999-99"), 6, 0};
-        case TextShape::Free:
+        case DateLayout::None:
             break;
     }
     return {};
@@ -49,16 +49,16 @@ QString TwoDigitsBetween(const QString& quoted, int position, const char* lowest
 
 }  // namespace
 
-QString ShapeCheck(const Column& column,
-                   QString (*matchesLayout)(const QString& quotedColumn, const QString& layout)) {
-    const ShapeLayout shape = LayoutOf(column.shape);
-    if (shape.layout.isEmpty())
+QString DateLayoutCheck(const Column& column,
+                        QString (*matchesLayout)(const QString& quotedColumn, const QString& layout)) {
+    const DatePattern pattern = PatternOf(column.dateLayout);
+    if (pattern.layout.isEmpty())
         return {};
     const QString quoted = Quoted(column.name);
     QString condition =
-        matchesLayout(quoted, shape.layout) + TwoDigitsBetween(quoted, shape.month, "01", "12");
-    if (shape.day > 0)
-        condition += TwoDigitsBetween(quoted, shape.day, "01", "31");
+        matchesLayout(quoted, pattern.layout) + TwoDigitsBetween(quoted, pattern.month, "01", "12");
+    if (pattern.day > 0)
+        condition += TwoDigitsBetween(quoted, pattern.day, "01", "31");
     return QStringLiteral("%1 = '' or (%2)").arg(quoted, condition);
 }
 

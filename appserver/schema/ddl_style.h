@@ -14,11 +14,11 @@ struct Style {
     QString (*valueCheck)(const Column& column);  // condition of the column's CHECK, empty for none
 };
 
-// The condition that a date text of the column's shape keeps (empty for a free text): digits where
-// the layout has "9", a month of 01 to 12 and a day of 01 to 31. `matchesLayout` is the engine's
-// own test of the digits.
-QString ShapeCheck(const Column& column,
-                   QString (*matchesLayout)(const QString& quotedColumn, const QString& layout));
+// The condition that a date text in the column's date layout keeps (empty for a column without one): digits
+// where the layout has "9", a month of 01 to 12 and a day of 01 to 31. `matchesLayout` is the engine's own
+// test of the digits.
+QString DateLayoutCheck(const Column& column,
+                        QString (*matchesLayout)(const QString& quotedColumn, const QString& layout));
 
 QString Quoted(const QString& name);
 QString ColumnDefinition(const Style& style, const Table& table, const Column& column);

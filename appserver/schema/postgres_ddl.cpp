@@ -49,7 +49,7 @@ const ddl::Style& Postgres() {
 // below 0 and the layouts of date texts.
 QString PostgresValueCheck(const Column& column) {
     if (column.type == ColumnType::Text)
-        return ddl::ShapeCheck(column, RegexOfLayout);
+        return ddl::DateLayoutCheck(column, RegexOfLayout);
     if (column.notNegative)
         return QStringLiteral("%1 >= 0").arg(ddl::Quoted(column.name));
     return {};

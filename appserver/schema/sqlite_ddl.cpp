@@ -50,7 +50,7 @@ QString SqliteValueCheck(const Column& column) {
             return check;
         }
         case ColumnType::Text:
-            return ddl::ShapeCheck(column, GlobOfLayout);
+            return ddl::DateLayoutCheck(column, GlobOfLayout);
         case ColumnType::DateTime:
         case ColumnType::Blob:
             break;

@@ -39,7 +39,7 @@ QList<Table> NetworkTables() {
                   text("客车名称", 20),
                   text("车牌号码", 16),
                   seats("座位数", "10"),
-                  dateText("购买日期", TextShape::YearMonth),
+                  dateText("购买日期", DateLayout::YearMonth),
                   text("车主姓名", 10),
                   text("车主电话", 14),
                   text("车属单位", 32),
@@ -97,7 +97,7 @@ QList<Table> NetworkTables() {
               {}},
         Table{"票价表节日",
               {
-                  dateText("调价日期", TextShape::CompactDate, true),
+                  dateText("调价日期", DateLayout::CompactDate, true),
                   requiredText("站点编号", 6),
                   text("站点名称", 12),
                   money("六类价"),

@@ -16,7 +16,7 @@ Table SoldTickets() {
                      text("原票号", 12),
                      text("车次", 5),
                      text("行车方向", 20),
-                     dateText("乘车日期", TextShape::Date),
+                     dateText("乘车日期", DateLayout::Date),
                      text("乘车时间", 5),
                      text("座位号", 2),
                      text("到站", 12),
@@ -46,7 +46,7 @@ Table SettledTickets() {
                  {
                      requiredText("票号", 12), text("车次", 5),
                      text("行车方向", 20),     text("到站", 12),
-                     text("类型", 4),          dateText("乘车日期", TextShape::Date),
+                     text("类型", 4),          dateText("乘车日期", DateLayout::Date),
                      text("乘车时间", 5),      text("座位号", 2),
                      number("数量"),           money("票价"),
                      text("售票员", 10),       text("标志", 4),
@@ -100,7 +100,7 @@ Table CashManagement() {
     return Table{"现金管理",
                  {
                      autoNumber("结算号"),
-                     dateText("当班日期", TextShape::Date),
+                     dateText("当班日期", DateLayout::Date),
                      text("上班时间", 5),
                      text("下班时间", 5),
                      requiredText("当班人", 10),
