@@ -67,23 +67,32 @@ void ClientDataSet::open(AppServer& server) {
     replaceRows(server.open(providerName_, commandText_));
 }
 
-QList<QVariant> ClientDataSet::keyOf(const QList<QVariant>& cells) const {
-    if (keyFields_.isEmpty())
+QList<int> ClientDataSet::keyColumns() const {
+    QList<int> columns;
+    for (const QString& field : keyFields_)
+        columns.append(RecordView::indexOf(fields_, field));
+    return columns;
+}
+
+QList<QVariant> ClientDataSet::keyOf(const QList<QVariant>& cells, const QList<int>& keyColumns) {
+    if (keyColumns.isEmpty())
         return cells;
     QList<QVariant> key;
-    for (const QString& field : keyFields_)
-        key.append(cells.value(RecordView::indexOf(fields_, field)));
+    for (const int column : keyColumns)
+        key.append(cells.value(column));
     return key;
 }
 
 void ClientDataSet::refresh(AppServer& server) {
     const bool onRow = state_ == State::Browse && cursor_ >= 0;
-    const QList<QVariant> key = onRow ? keyOf(rows_[visible_[cursor_]].values) : QList<QVariant>();
+    const QList<QVariant> key =
+        onRow ? keyOf(rows_[visible_[cursor_]].values, keyColumns()) : QList<QVariant>();
     replaceRows(server.open(providerName_, commandText_));
     if (!onRow || cursor_ < 0)
         return;
+    const QList<int> columns = keyColumns();
     for (int position = 0; position < recordCount(); ++position) {
-        if (keyOf(rows_[visible_[position]].values) == key) {
+        if (keyOf(rows_[visible_[position]].values, columns) == key) {
             bof_ = position == 0;
             moveTo(position);
             return;

@@ -146,7 +146,10 @@ class ClientDataSet : public QObject {
     void requireBrowse(const char* action) const;
     void requireEditing(const char* action) const;
     QCborMap rowMap(const QList<QVariant>& cells) const;
-    QList<QVariant> keyOf(const QList<QVariant>& cells) const;
+    // The cells that find a row again after a refresh: those of the key fields (their positions in
+    // `keyColumns`), or the whole row when the set has no key.
+    QList<int> keyColumns() const;
+    static QList<QVariant> keyOf(const QList<QVariant>& cells, const QList<int>& keyColumns);
 
     QString providerName_;
     QString commandText_;

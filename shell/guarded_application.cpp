@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <exception>
+#include <utility>
 
 #include "server_access/server_error.h"
 #include "shell/prompter.h"
@@ -19,9 +20,9 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     return DeliverGuarded([&] { return QApplication::notify(receiver, event); }, AppPrompter());
 }
 
-bool DeliverGuarded(const std::function<bool()>& deliver, Prompter& prompter) {
+void TellEscapedException(std::exception_ptr escaped, Prompter& prompter) {
     try {
-        return deliver();
+        std::rethrow_exception(std::move(escaped));
     } catch (const ServerError& error) {
         prompter.serverError(error);
     } catch (const std::exception& error) {
@@ -31,5 +32,4 @@ bool DeliverGuarded(const std::function<bool()>& deliver, Prompter& prompter) {
         qCritical().noquote() << "an event handler failed with an exception of an unknown kind";
         prompter.error(kUnexpectedFailure);
     }
-    return false;
 }

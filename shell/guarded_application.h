@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QApplication>
-#include <functional>
+#include <exception>
 
 class Prompter;
 
@@ -15,7 +15,18 @@ class GuardedApplication : public QApplication {
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Runs one delivery of an event. An exception it throws is told through `prompter` (a server error
-// with its message, anything else as an unexpected failure) and logged; the delivery then counts
-// as not handled.
-bool DeliverGuarded(const std::function<bool()>& deliver, Prompter& prompter);
+// Tells an exception that escaped the delivery of an event through `prompter` (a server error with
+// its message, anything else as an unexpected failure) and logs it.
+void TellEscapedException(std::exception_ptr escaped, Prompter& prompter);
+
+// Runs one delivery of an event (every event of the program passes here, so no wrapper is built
+// around it). An exception it throws is told; the delivery then counts as not handled.
+template <typename Deliver>
+bool DeliverGuarded(Deliver&& deliver, Prompter& prompter) {
+    try {
+        return deliver();
+    } catch (...) {
+        TellEscapedException(std::current_exception(), prompter);
+        return false;
+    }
+}
