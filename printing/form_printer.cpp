@@ -9,8 +9,10 @@
 #include <QPrinterInfo>
 
 #include "printing/cups_printer_system.h"
+#include "printing/escp.h"
 #include "printing/form_preview_window.h"
 #include "printing/form_walker.h"
+#include "printing/page_image.h"
 
 namespace {
 
@@ -31,13 +33,22 @@ QString newPdfFile(const QString& folder) {
     return path;
 }
 
-bool isFilePath(const QString& target) {
-    return QDir::isAbsolutePath(target);
+constexpr char kFormFeed = 12;
+
+bool isPdfFile(const QString& target) {
+    return QDir::isAbsolutePath(target) && target.endsWith(u".pdf", Qt::CaseInsensitive);
+}
+
+// A port, or a device file of a printer: the pages go there as ESC/P.
+bool isDotMatrix(const QString& target) {
+    return OutputTargets::portNames().contains(target, Qt::CaseInsensitive) ||
+           (QDir::isAbsolutePath(target) && !isPdfFile(target));
 }
 
 }  // namespace
 
-FormPrinter::FormPrinter(PrinterSystem* printers) : printers_(printers ? *printers : SystemPrinters()) {}
+FormPrinter::FormPrinter(PrinterSystem* printers, PortDeviceLookup portDevices)
+    : printers_(printers ? *printers : SystemPrinters()), portDevices_(std::move(portDevices)) {}
 
 void FormPrinter::useSharedPrinterSettings() {
     expandGrids_ = true;
@@ -78,7 +89,8 @@ QPageSize FormPrinter::printerDefaultPage() const {
     if (chosenPage_)
         return *chosenPage_;
     const QString printer = target_.isEmpty() ? printers_.defaultPrinter() : target_;
-    const QPrinterInfo info = isFilePath(printer) ? QPrinterInfo() : QPrinterInfo::printerInfo(printer);
+    const QPrinterInfo info =
+        isPdfFile(printer) || isDotMatrix(printer) ? QPrinterInfo() : QPrinterInfo::printerInfo(printer);
     return info.isNull() ? QPageSize(QPageSize::A4) : info.defaultPageSize();
 }
 
@@ -87,10 +99,10 @@ void FormPrinter::setUpPrinter(QPrinter& printer) const {
 }
 
 void FormPrinter::setUpPrinter(QPrinter& printer, const QString& target) const {
-    if (isFilePath(target)) {
+    if (isPdfFile(target)) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(target);
-    } else if (!target.isEmpty()) {
+    } else if (!target.isEmpty() && !isDotMatrix(target)) {
         printer.setPrinterName(target);
     }
     printer.setDocName(QString::fromLatin1(kJobTitle));
@@ -99,14 +111,18 @@ void FormPrinter::setUpPrinter(QPrinter& printer, const QString& target) const {
 }
 
 void FormPrinter::usePrinter(const QPrinter& printer) {
-    target_ =
-        printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : printer.printerName();
+    if (printer.outputFormat() != QPrinter::PdfFormat)
+        target_ = printer.printerName();
+    else if (isPdfFile(printer.outputFileName()))
+        target_ = printer.outputFileName();
+    else
+        target_ = printer.outputFileName() + QStringLiteral(".pdf");
     chosenPage_ = printer.pageLayout().pageSize();
     setPaperSize(PaperSize::Default);
 }
 
 std::optional<QString> FormPrinter::resolveTarget(FormPrintOutcome& outcome) const {
-    if (isFilePath(target_))
+    if (isPdfFile(target_))
         return target_;
     const QStringList installed = printers_.printers();
     if (!target_.isEmpty()) {
@@ -132,12 +148,14 @@ FormPrintOutcome FormPrinter::print() {
         outcome.error = QStringLiteral("打印失败：没有指定要打印的窗口区域");
         return outcome;
     }
+    if (isDotMatrix(target_))
+        return printOnDotMatrix(target_);
     const std::optional<QString> target = resolveTarget(outcome);
     if (!target)
         return outcome;
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(printer, *target);
-    if (isFilePath(*target))
+    if (isPdfFile(*target))
         outcome.pdfFile = *target;
 
     QPainter painter;
@@ -175,13 +193,8 @@ QSize FormPrinter::pagePictureSize() const {
 }
 
 QList<QImage> FormPrinter::pagePictures() const {
-    QList<QImage> pages;
-    if (!control_)
-        return pages;
     const QSize size = pagePictureSize();
-    QPainter painter;
-    const auto beginPage = [&] {
-        QImage page(size, QImage::Format_RGB32);
+    return walkOntoPages(size, QSizeF(1, 1), false, [this, size](QImage& page) {
         page.fill(Qt::white);
         QPainter lines(&page);
         lines.setPen(QPen(Qt::gray, 1, Qt::DashDotLine));
@@ -191,17 +204,62 @@ QList<QImage> FormPrinter::pagePictures() const {
         lines.drawLine(right, 0, right, size.height());
         lines.drawLine(0, margins_.top(), size.width(), margins_.top());
         lines.drawLine(0, bottom, size.width(), bottom);
-        lines.end();
+    });
+}
+
+QList<QImage> FormPrinter::dotPages() const {
+    const QSize paper = tenthsOf(pageSize());
+    const QSize size(PageImage::pixelsFromTenths(paper.width()), PageImage::pixelsFromTenths(paper.height()));
+    const QSize screen = screenDpi();
+    const QSizeF scale(static_cast<double>(PageImage::kDotsPerInch) / screen.width(),
+                       static_cast<double>(PageImage::kDotsPerInch) / screen.height());
+    QList<QImage> pages = walkOntoPages(size, scale, true, [](QImage& page) { page.fill(kPaperColour); });
+    // Whatever is darker than mid grey (red type too) is inked.
+    for (QImage& page : pages) {
+        page = page.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither)
+                   .convertToFormat(QImage::Format_RGB32);
+    }
+    return pages;
+}
+
+QList<QImage> FormPrinter::walkOntoPages(QSize size, QSizeF scale, bool inkOnly,
+                                         const std::function<void(QImage&)>& blankPage) const {
+    QList<QImage> pages;
+    if (!control_)
+        return pages;
+    QPainter painter;
+    const auto beginPage = [&] {
+        QImage page(size, QImage::Format_RGB32);
+        blankPage(page);
         pages.append(std::move(page));
         return painter.begin(&pages.last());
     };
     beginPage();
-    FormSurface surface{&painter, 1, 1, size.height(), [&] {
+    FormSurface surface{&painter,
+                        scale.width(),
+                        scale.height(),
+                        size.height(),
+                        [&] {
                             painter.end();
                             return beginPage();
-                        }};
+                        },
+                        inkOnly};
     FormWalker walker(surface, {margins_, expandGrids_});
     walker.walk(*control_);
     painter.end();
     return pages;
+}
+
+FormPrintOutcome FormPrinter::printOnDotMatrix(const QString& target) const {
+    QByteArray stream;
+    for (const QImage& page : dotPages()) {
+        stream += EscpPage24Pin(page, kBlackColour);
+        stream += kFormFeed;
+    }
+    FormPrintOutcome outcome;
+    const QString failure =
+        OutputTargets(printers_, portDevices_).send(target, stream, QString::fromLatin1(kJobTitle));
+    if (!failure.isEmpty())
+        outcome.error = QStringLiteral("打印失败：") + failure;
+    return outcome;
 }

@@ -7,8 +7,10 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
+#include "printing/output_targets.h"
 #include "printing/paper_size.h"
 
 class PrinterSystem;
@@ -25,13 +27,15 @@ struct FormPrintOutcome {
 // Prints a live window area (a widget and its visible children: labels, edit boxes, shapes,
 // pictures, data grids) at its screen layout, scaled to the printer and broken into pages, or
 // shows it in the preview window. Margins are in screen pixels, paper sizes in tenths of a
-// millimetre. The output goes to an installed printer or to a PDF file.
+// millimetre. The output goes to an installed printer, to a PDF file, or to a dot-matrix printer
+// on a port or device as ESC/P 24-pin pages.
 class FormPrinter {
   public:
     static constexpr const char* kJobTitle = "PzPrintDoc";
 
-    // `printers` lists the installed printers; empty takes the CUPS ones.
-    explicit FormPrinter(PrinterSystem* printers = nullptr);
+    // `printers` lists the installed printers; empty takes the CUPS ones. `portDevices` maps the
+    // ports to device files; empty leaves every port on its default device.
+    explicit FormPrinter(PrinterSystem* printers = nullptr, PortDeviceLookup portDevices = {});
     FormPrinter(const FormPrinter&) = delete;
     FormPrinter& operator=(const FormPrinter&) = delete;
 
@@ -59,8 +63,9 @@ class FormPrinter {
     void setPaperWidth(int tenths);
     void setPaperHeight(int tenths);
 
-    // Where print() goes: an installed printer's name, an absolute PDF file path, or "" for the
-    // default printer.
+    // Where print() goes: an installed printer's name, an absolute path of a PDF file (ending in
+    // ".pdf"), a port name (LPT1-LPT3, COM1-COM3) or any other absolute path (a printer device
+    // such as /dev/usb/lp0) for a dot-matrix printer, or "" for the default printer.
     QString target() const { return target_; }
     void setTarget(const QString& target) { target_ = target; }
     // Where print() writes a PDF file when no printer is installed and no target is set; without
@@ -82,9 +87,18 @@ class FormPrinter {
     // Sets a printer up for the target and the paper (the printer set-up dialog starts from it).
     void setUpPrinter(QPrinter& printer) const;
     // Takes the printer and page that the printer set-up dialog chose; the paper becomes Default.
+    // A file chosen there is a PDF file, so it gets ".pdf" when its name lacks it.
     void usePrinter(const QPrinter& printer);
 
+    // The pages as a dot-matrix printer prints them: 180 dots per inch, black ink on white paper
+    // and nothing between. Empty without a control.
+    QList<QImage> dotPages() const;
+
   private:
+    // Walks the control onto pages of `size`, each started by `blankPage`.
+    QList<QImage> walkOntoPages(QSize size, QSizeF scale, bool inkOnly,
+                                const std::function<void(QImage&)>& blankPage) const;
+    FormPrintOutcome printOnDotMatrix(const QString& target) const;
     void setUpPrinter(QPrinter& printer, const QString& target) const;
     QPageSize pageSize() const;
     QPageSize printerDefaultPage() const;
@@ -93,6 +107,7 @@ class FormPrinter {
     QSize screenDpi() const;
 
     PrinterSystem& printers_;
+    PortDeviceLookup portDevices_;
     QPointer<QWidget> control_;
     bool expandGrids_ = false;
     QMargins margins_{20, 20, 20, 20};

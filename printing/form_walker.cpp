@@ -95,6 +95,8 @@ FormWalker::FormWalker(FormSurface& surface, const FormLayout& layout)
 
 bool FormWalker::walk(QWidget& root) {
     surface_.painter->setBackgroundMode(Qt::TransparentMode);
+    if (surface_.inkOnly)
+        surface_.painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing, false);
     printWidget(root, QPoint(0, 0));
     return !stopped_;
 }
@@ -148,7 +150,7 @@ void FormWalker::printLabel(const QLabel& label, const QRect& area) {
         return;
     const QPixmap picture = label.pixmap();
     if (!picture.isNull()) {
-        surface_.painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        surface_.painter->setRenderHint(QPainter::SmoothPixmapTransform, !surface_.inkOnly);
         surface_.painter->drawPixmap(bounds, picture);
         return;
     }
@@ -299,5 +301,7 @@ void FormWalker::drawText(const QFont& screenFont, const QRect& dots, const QStr
 QFont FormWalker::deviceFont(const QFont& screenFont) const {
     QFont font = screenFont;
     font.setPixelSize(std::max(1, rounded(QFontInfo(screenFont).pixelSize() * surface_.scaleY)));
+    if (surface_.inkOnly)
+        font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoAntialias));
     return font;
 }

@@ -14,13 +14,15 @@ class DocumentShape;
 // Where a walk of a window area draws: a painter on a page in device dots, the dots per screen
 // pixel each way, the page height in dots and what turns to the next page. The printer turns a
 // sheet; the preview ends its page picture and begins the painter on a new one. A false from
-// nextPage stops the walk.
+// nextPage stops the walk. A page of only ink and paper (a dot-matrix page) gets its text without
+// antialiasing and its pictures scaled without smoothing, so that no edge turns grey.
 struct FormSurface {
     QPainter* painter = nullptr;
     double scaleX = 1;
     double scaleY = 1;
     int pageHeight = 0;
     std::function<bool()> nextPage;
+    bool inkOnly = false;
 };
 
 // How the area is laid on the paper: margins in screen pixels, and whether data grids print

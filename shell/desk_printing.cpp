@@ -20,16 +20,18 @@ void report(const FormPrintOutcome& outcome, Prompter& prompter) {
 
 DeskPrinting::DeskPrinting(Settings& settings, const QString& programFolder,
                            std::function<void(const QString& text)> reportFailure) {
-    PrintEngineServices services;
-    services.portDevices = [&settings](const QString& port) {
+    const PortDeviceLookup portDevices = [&settings](const QString& port) {
         return settings.localValue(OutputTargets::portSettingKey(port));
     };
+    PrintEngineServices services;
+    services.portDevices = portDevices;
     engine_ = std::make_unique<PrintEngine>(std::move(reportFailure), std::move(services));
     ticketKit_ = std::make_unique<PrintKit>(KitKind::Ticket, *engine_, programFolder);
     insuranceKit_ = std::make_unique<PrintKit>(KitKind::Insurance, *engine_, programFolder);
-    formPrinter_ = std::make_unique<FormPrinter>();
+    formPrinter_ = std::make_unique<FormPrinter>(nullptr, portDevices);
     formPrinter_->useSharedPrinterSettings();
     formPrinter_->setPdfFolder(programFolder);
+    formPrinter_->setTarget(settings.localValue(QString::fromLatin1(kFormPrinterTargetKey)));
 }
 
 DeskPrinting::~DeskPrinting() = default;

@@ -17,6 +17,11 @@ class Settings;
 // its control, paper and margins for their documents).
 class DeskPrinting {
   public:
+    // The workstation setting that names where the shared form printer prints: an installed
+    // printer, a port (LPT1-LPT3, COM1-COM3), a device path, a PDF file, or empty for the default
+    // printer (a PDF file in the program folder where no printer is installed).
+    static constexpr const char* kFormPrinterTargetKey = "FormPrinter/Target";
+
     // Print failures go to `reportFailure`, in words for the person. Printer ports map to the
     // device files the workstation's settings name.
     DeskPrinting(Settings& settings, const QString& programFolder,

@@ -2,13 +2,15 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QSet>
 #include <QString>
 
-// A 24-pin printer reduced to what the page stream uses: CR, ESC * 39 bit images, ESC J and
+// A 24-pin printer reduced to what the page stream uses: CR, FF, ESC * 39 bit images, ESC J and
 // ESC j feeds. It records where each dot lands, in 1/180 inch from the first line printed on, so
-// a test can compare the printout with the page it came from.
+// a test can compare the printout with the page it came from. A form feed ends the sheet: its
+// dots go to sheets() and the next sheet starts at its own first line.
 class EscpPrinterSimulation {
   public:
     // Prints the stream; returns "" or why the stream is not one a 24-pin printer understands.
@@ -18,6 +20,13 @@ class EscpPrinterSimulation {
         while (at < stream.size()) {
             const unsigned char c = byteAt(at);
             if (c == '\r') {
+                ++at;
+                continue;
+            }
+            if (c == '\f') {
+                sheets_.append(dots_);
+                dots_.clear();
+                line_ = 0;
                 ++at;
                 continue;
             }
@@ -50,11 +59,15 @@ class EscpPrinterSimulation {
         return {};
     }
 
+    // The dots printed since the last form feed.
     const QSet<QPoint>& dots() const { return dots_; }
+    // The dots of each sheet that a form feed ended.
+    const QList<QSet<QPoint>>& sheets() const { return sheets_; }
     // How far the paper has moved, in 1/180 inch.
     int paperFed() const { return line_; }
 
   private:
     int line_ = 0;
     QSet<QPoint> dots_;
+    QList<QSet<QPoint>> sheets_;
 };
