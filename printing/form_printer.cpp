@@ -214,7 +214,7 @@ QList<QImage> FormPrinter::dotPages() const {
     const QSizeF scale(static_cast<double>(PageImage::kDotsPerInch) / screen.width(),
                        static_cast<double>(PageImage::kDotsPerInch) / screen.height());
     QList<QImage> pages = walkOntoPages(size, scale, true, [](QImage& page) { page.fill(kPaperColour); });
-    // Whatever is darker than mid grey (red type too) is inked.
+    // The ribbon has one colour: whatever is darker than mid grey is inked, coloured pictures too.
     for (QImage& page : pages) {
         page = page.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither)
                    .convertToFormat(QImage::Format_RGB32);

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QPainter>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include "printing/barcode_drawing.h"
@@ -221,6 +222,18 @@ TEST_F(FormDotMatrixTest, ADevicePathPrintsLikeAPort) {
     const QList<QImage> sheets = printSheets();
     ASSERT_EQ(sheets.size(), 1);
     EXPECT_FALSE(InkBounds(sheets.first(), inDots(QRect(0, 0, 100, 30))).isEmpty());
+}
+
+TEST_F(FormDotMatrixTest, AFileChosenInThePrinterSetUpIsAPdfNotADevice) {
+    QPrinter chosen;
+    chosen.setOutputFormat(QPrinter::PdfFormat);
+    chosen.setOutputFileName(folder.filePath(QStringLiteral("sheet")));
+    printer.usePrinter(chosen);
+    EXPECT_EQ(printer.target(), folder.filePath(QStringLiteral("sheet.pdf")));
+    QLabel label(QStringLiteral("票款"));
+    printer.setControl(&label);
+    const FormPrintOutcome outcome = printer.print();
+    EXPECT_EQ(outcome.pdfFile, printer.target()) << outcome.error.toStdString();
 }
 
 TEST_F(FormDotMatrixTest, TheSheetNumberCanBeScannedFromItsBarCode) {
