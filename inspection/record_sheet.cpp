@@ -26,16 +26,21 @@ constexpr Qt::Alignment kLeftMiddle = Qt::AlignLeft | Qt::AlignVCenter;
 
 RecordSheet::RecordSheet(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("recordSheet"));
-    setAutoFillBackground(true);
+    // Black on white paper, whatever the area around the sheet is painted with.
     QPalette paper = palette();
     paper.setColor(QPalette::Window, Qt::white);
     paper.setColor(QPalette::WindowText, Qt::black);
     setPalette(paper);
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
+    setAutoFillBackground(true);
 
     title = clickable(QRect(kFrameLeft, 0, 565, 23), 21, Qt::AlignCenter, true);
     connect(title, &ClickableLabel::clicked, this, &RecordSheet::headingClicked);
     unitLine = text(QString(), QRect(kFrameLeft + 2, 40, 370, 16), 12, kLeftMiddle);
-    timeLine = text(QString(), QRect(380, 40, 190, 16), 12, kLeftMiddle);
+    timeLine = text(QString(), QRect(380, 40, kWidth - 380, 16), 12, kLeftMiddle);
+    for (QLabel* line : {unitLine, timeLine})
+        line->setWordWrap(false);
 
     auto* frame = new DocumentShape(DocumentShape::Kind::Rectangle, this);
     frame->setBrush(Qt::NoBrush);
@@ -65,9 +70,11 @@ RecordSheet::RecordSheet(QWidget* parent) : QWidget(parent) {
     for (int n = 1; n <= kItems; ++n) {
         const int top = kRowTops[n - 1];
         const int height = kRowTops[n] - top;
-        text(QStringLiteral("%1、").arg(n), QRect(8, top + 1, 16, height - 2), 12, kLeftMiddle)
+        // Right-aligned, so that "10、" fits; only the blank right half of "、" lies under the name.
+        text(QStringLiteral("%1、").arg(n), QRect(kFrameLeft + 1, top + 1, 24, height - 2), 12,
+             Qt::AlignRight | Qt::AlignVCenter)
             ->setObjectName(QStringLiteral("itemNumber%1").arg(n));
-        ClickableLabel* name = clickable(QRect(23, top + 1, 66, height - 2), 12, kLeftMiddle);
+        ClickableLabel* name = clickable(QRect(26, top + 1, 64, height - 2), 12, kLeftMiddle);
         ClickableLabel* requirement = clickable(QRect(100, top + 1, 388, height - 2), 12, kLeftMiddle);
         ClickableLabel* mark = clickable(QRect(505, top + 1, 59, height - 2), 20, Qt::AlignCenter);
         for (ClickableLabel* label : {name, requirement})
