@@ -17,6 +17,7 @@
 #include "inspection/inspection_modules.h"
 #include "inspection/inspection_settings.h"
 #include "inspection/inspection_settings_dialog.h"
+#include "inspection/inspection_settings_row.h"
 #include "inspection/inspection_window.h"
 #include "inspection/pass_notice_panel.h"
 #include "inspection/reason_dialog.h"
@@ -151,4 +152,43 @@ TEST_F(InspectionWindowTest, PickFailWriteTheReasonSaveAndPrintTheRecordSheet) {
               QStringList{QStringLiteral("12302|赵强|0|88:88")});
     EXPECT_EQ(rows(QStringLiteral("select AllOK,OK2,OK3,OK4,ZJGStr from 客车安检表")),
               QStringList{QStringLiteral("0|1|0|1|2、不合格原因：传动轴中间轴承松旷")});
+}
+
+// On pre-printed forms the notice prints only its number, bus, inspector and time: the titles,
+// captions, underlines and the copy note are on the paper already.
+TEST_F(InspectionWindowTest, OnPreprintedFormsTheNoticePrintsOnlyWhatChanges) {
+    run(QStringLiteral("update 系统参数表 set 套打安检通知单=1"));
+    InspectionSettingsRow(admin->server).readOrStore(InspectionSettings::defaults());
+    station = std::make_unique<DeskWindow>(fixture, prompter);
+    RegisterInspectionModules(*station->window, *station->window);
+    ASSERT_TRUE(station->logIn(kInspector, QStringLiteral("1234")))
+        << prompter.errors.join(u'\n').toStdString();
+    MainWindow& main = *station->window;
+    const QString pdf = printFolder.filePath(QStringLiteral("notice.pdf"));
+    main.printing().formPrinter().setTarget(pdf);
+
+    bool worked = false;
+    const auto windowWatch = whenShown<InspectionWindow>(
+        [&](InspectionWindow& window) {
+            window.busBox->setEditText(kBus);
+            QTest::keyClick(window.busBox, Qt::Key_Return);
+            window.saveButton->click();
+            ASSERT_TRUE(window.printNoticeButton->isEnabled());
+            window.printNoticeButton->click();
+            const PassNoticePanel& notice = *window.notice;
+            for (const QWidget* element : notice.fixedElements)
+                EXPECT_TRUE(element->isHidden());
+            for (const QLabel* variable : {notice.number, notice.bus, notice.inspector, notice.time})
+                EXPECT_FALSE(variable->isHidden());
+            EXPECT_TRUE(notice.number->text().startsWith(u"编号：R31-00000000"));
+            EXPECT_EQ(notice.bus->text(), kBus);
+            EXPECT_EQ(notice.inspector->text(), u"赵强");
+            window.reject();
+            worked = true;
+        },
+        worked);
+    main.menuAction(menu::TicketMenu, menu::Inspection)->trigger();
+    ASSERT_TRUE(worked);
+    EXPECT_TRUE(prompter.errors.isEmpty()) << prompter.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0);
 }
