@@ -174,6 +174,8 @@ QWidget* InspectionWindow::buildSideColumn() {
     for (QPushButton* button :
          {saveButton, previewSheetButton, previewNoticeButton, printSheetButton, printNoticeButton}) {
         button->setMinimumHeight(30);
+        // Enter picks the bus in the lookup; it never presses a button by itself.
+        button->setAutoDefault(false);
         layout->addWidget(button);
     }
     layout->addStretch();

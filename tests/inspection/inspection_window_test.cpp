@@ -114,8 +114,8 @@ TEST_F(InspectionWindowTest, PickFailWriteTheReasonSaveAndPrintTheRecordSheet) {
             RecordSheet& sheet = *window.sheet;
             EXPECT_EQ(sheet.names[2]->text(), u"传动系");
             EXPECT_FALSE(window.printSheetButton->isEnabled());
-            window.busBox->setEditText(QStringLiteral("12302"));
-            QTest::keyClick(window.busBox, Qt::Key_Return);
+            QTest::keyClicks(window.busBox->lineEdit(), QStringLiteral("12302"));
+            QTest::keyClick(window.busBox->lineEdit(), Qt::Key_Return);
             EXPECT_EQ(window.stateMark->text(), u"新单");
             EXPECT_EQ(window.driverEdit->text(), u"刘海 赵明");
             EXPECT_EQ(window.attendantEdit->text(), u"跟车员");
