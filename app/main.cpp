@@ -1,6 +1,7 @@
 #include <QCommandLineParser>
 
 #include "gate/gate_modules.h"
+#include "inspection/inspection_modules.h"
 #include "route_network/network_modules.h"
 #include "sale/sale_modules.h"
 #include "shell/guarded_application.h"
@@ -43,6 +44,7 @@ int main(int argc, char* argv[]) {
     RegisterNetworkModules(window, window);
     RegisterSaleModules(window, window);
     RegisterGateModules(window, window);
+    RegisterInspectionModules(window, window);
     window.show();
     return QApplication::exec();
 }

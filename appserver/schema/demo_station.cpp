@@ -1,6 +1,7 @@
 #include "appserver/schema/catalogue.h"
 
 #include <array>
+#include <vector>
 
 #include "common/first_start_parameters.h"
 #include "common/format_stamp.h"
@@ -15,6 +16,7 @@ namespace {
 const QString kStationName = QStringLiteral("青禾汽车站");
 const QString kTicketStationName = QStringLiteral("青禾");
 const QString kStationPhone = QStringLiteral("0763-3300001");
+const QString kInspectingUnit = QStringLiteral("青禾汽车站车辆安全例检站");
 constexpr int kCounterDaysAhead = 6;
 
 struct Stop {
@@ -107,13 +109,14 @@ const std::array<Trip, 20> kTrips{{
 
 struct ModuleRights {
     const char* role;
-    std::array<const char*, 3> modules;
+    std::vector<const char*> modules;
 };
 
-const std::array<ModuleRights, 3> kRightsByRole{{
+const std::array<ModuleRights, 4> kRightsByRole{{
     {"售票员", {"售票登记", "售票系统", "售座情况"}},
     {"检票员", {"检票系统", "报班情况", "车次日结"}},
     {"财务人员", {"售票登记", "车次月结", "售座情况"}},
+    {"安检员", {"安检系统"}},
 }};
 
 QString Insert(const QString& table, const QStringList& columns, const QStringList& values) {
@@ -154,15 +157,17 @@ QString Organisation() {
                               });
 }
 
-// The first-start parameters, the receipt footer naming the demo station and its tickets naming
-// it as where the journey starts. The row takes the place of the one the server wrote when it made
-// the database, before the station had a name.
+// The first-start parameters, the receipt footer naming the demo station, its tickets naming it
+// as where the journey starts and its inspection notices naming its own inspection point. The row takes the
+// place of the one the server wrote when it made the database, before the station had a name.
 QStringList SystemParameters() {
     QStringList columns;
     QStringList values;
     for (first_start::Cell cell : first_start::parameterRow(kStationName, kStationPhone)) {
         if (cell.column == u"车票条码类型")
             cell.value = kTicketStationName;
+        else if (cell.column == u"例检单位")
+            cell.value = kInspectingUnit;
         columns.append(cell.column);
         values.append(std::visit(
             [](const auto& value) {
@@ -371,7 +376,7 @@ QList<DemoOperator> DemoOperators() {
     return {
         {"0000", "管理员", "系统管理员", "admin"}, {"1001", "李红", "售票员", "1234"},
         {"1002", "王芳", "售票员", "1234"},        {"2001", "张伟", "检票员", "1234"},
-        {"3001", "陈静", "财务人员", "1234"},
+        {"3001", "陈静", "财务人员", "1234"},      {"4001", "赵强", "安检员", "1234"},
     };
 }
 

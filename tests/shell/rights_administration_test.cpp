@@ -156,10 +156,10 @@ TEST_F(Rights, ANewOperatorCopiesTheRightsOfTheFirstOtherOperatorWithTheRoleAndL
     EXPECT_EQ(newcomer.session.user.name, u"赵敏");
 
     // A role that nobody else holds: no model, no rights; the new operator is not their own model.
-    ASSERT_EQ(window.editor.add({QStringLiteral("5001"), QStringLiteral("周安"), QStringLiteral("安检员"),
+    ASSERT_EQ(window.editor.add({QStringLiteral("5001"), QStringLiteral("周安"), QStringLiteral("调度员"),
                                  QStringLiteral("pw5001")}),
               OperatorEditor::Outcome::Saved);
-    EXPECT_EQ(window.editor.copyRights(QStringLiteral("5001"), QStringLiteral("安检员")),
+    EXPECT_EQ(window.editor.copyRights(QStringLiteral("5001"), QStringLiteral("调度员")),
               OperatorEditor::Outcome::NoModel);
     window.choose(QStringLiteral("5001"));
     EXPECT_TRUE(window.modules().isEmpty());

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -25,7 +26,14 @@
 #include "gate/gate_assignment_window.h"
 #include "gate/gate_modules.h"
 #include "gate/gate_window.h"
+#include "inspection/clickable_label.h"
+#include "inspection/inspection_modules.h"
+#include "inspection/inspection_settings_row.h"
+#include "inspection/inspection_window.h"
+#include "inspection/reason_dialog.h"
+#include "inspection/record_sheet.h"
 #include "printing/form_preview_window.h"
+#include "printing/form_printer.h"
 #include "route_network/festival_fare_row_dialog.h"
 #include "route_network/festival_fare_window.h"
 #include "route_network/master_record_forms.h"
@@ -39,6 +47,8 @@
 #include "sale/seller_shift.h"
 #include "sale/shift_window.h"
 #include "server_access/schema_names.h"
+#include "server_access/server_error.h"
+#include "shell/desk_printing.h"
 #include "shell/grid_workspace.h"
 #include "shell/login_dialog.h"
 #include "shell/main_window.h"
@@ -60,6 +70,8 @@
 namespace {
 
 const QSize kWindowSize(1280, 800);
+// The item of the inspection sheet that the inspector fails: the wheels.
+constexpr int kInspectedWheels = 6;
 
 // Keeps what the desk says, as the tests' prompter does; while `showBoxes` is set, the desk's
 // information also comes up in the message box the operator sees.
@@ -85,6 +97,7 @@ std::unique_ptr<DeskWindow> openDesk(const ServerFixture& server, Prompter& prom
     RegisterNetworkModules(window, window);
     RegisterSaleModules(window, window);
     RegisterGateModules(window, window);
+    RegisterInspectionModules(window, window);
     window.setNotifier([](int kind, const QString& text) { ShowNotice(kind, text); });
     desk->machine().name = LocalMachine().hostName();
     desk->settings().writeSetting(u"LastOpno", code);
@@ -572,4 +585,57 @@ void TakeLostServerPictures(Camera& camera) {
     CloseNotices();
     window.closeModule();
     reportErrors(camera, QStringLiteral("the desk that lost its server"), prompter);
+}
+
+void TakeInspectionPictures(const ServerFixture& server, Camera& camera) {
+    PicturePrompter prompter;
+    const std::unique_ptr<DeskWindow> desk =
+        loggedInDesk(server, prompter, QStringLiteral("4001"), QStringLiteral("1234"), camera,
+                     QStringLiteral("the inspector could not log in"));
+    if (!desk)
+        return;
+    MainWindow& window = *desk->window;
+    try {
+        // The station's settings as a new station starts with them, so no editor comes up first.
+        InspectionSettingsRow(desk->server()).readOrStore(InspectionSettings::defaults());
+    } catch (const ServerError& error) {
+        camera.fail(QStringLiteral("the inspection settings could not be stored: ") + error.message());
+        return;
+    }
+    QTemporaryDir printFolder;
+    window.printing().formPrinter().setTarget(printFolder.filePath(QStringLiteral("notice.pdf")));
+
+    const bool shown = WithDialog<InspectionWindow>(
+        [&] { window.menuAction(menu::TicketMenu, menu::Inspection)->trigger(); },
+        [&](InspectionWindow& inspection) {
+            QApplication::setActiveWindow(&inspection);
+            inspection.busBox->setEditText(QStringLiteral("30218"));
+            QTest::keyClick(inspection.busBox, Qt::Key_Return);
+            QTest::mouseClick(inspection.sheet->marks[kInspectedWheels - 1], Qt::LeftButton);
+            const bool reasonWritten = WithDialog<ReasonDialog>(
+                [&] { QTest::mouseClick(inspection.sheet->reasonLine, Qt::LeftButton); },
+                [](ReasonDialog& dialog) {
+                    dialog.memo->setPlainText(QStringLiteral("左前轮胎面磨损露出帘布层，须更换轮胎后复检。"));
+                    dialog.okButton->click();
+                });
+            if (!reasonWritten)
+                camera.fail(QStringLiteral("the reason dialog did not come up"));
+            camera.dialog(inspection, QStringLiteral("inspection-window.png"));
+
+            // The tyre changed, the bus passes and gets its notice.
+            QTest::mouseClick(inspection.sheet->marks[kInspectedWheels - 1], Qt::LeftButton);
+            inspection.saveButton->click();
+            if (!inspection.printNoticeButton->isEnabled())
+                camera.fail(QStringLiteral("the passed inspection did not allow its notice"));
+            inspection.printNotice(false);
+            const QList<QImage> pages = window.printing().formPrinter().pagePictures();
+            if (pages.isEmpty())
+                camera.fail(QStringLiteral("the notice has no page"));
+            else
+                camera.image(pages.first(), QStringLiteral("inspection-notice.png"));
+            inspection.reject();
+        });
+    if (!shown)
+        camera.fail(QStringLiteral("the inspection window did not come up"));
+    reportErrors(camera, QStringLiteral("the inspector"), prompter);
 }

@@ -26,6 +26,10 @@ void TakeGatePictures(const ServerFixture& server, Camera& camera);
 // came in for it, and the bus dialog as it fills the seats and the organisation from the register.
 void TakeGateAssignmentPictures(const ServerFixture& server, Camera& camera);
 
+// The inspector at the inspection window: a bus picked and its wheels failed with the reason
+// written, and the pass notice of the bus once it passed, as it comes out of the printer.
+void TakeInspectionPictures(const ServerFixture& server, Camera& camera);
+
 // The administrator's desk, the routes open, moments after its server stopped: the status bar and
 // the notice say the server is lost and the desk keeps retrying. The desk has a server of its own.
 void TakeLostServerPictures(Camera& camera);

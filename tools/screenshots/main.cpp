@@ -50,6 +50,7 @@ int main(int argc, char* argv[]) {
     TakeGatePictures(server, camera);
     TakeGateAssignmentPictures(server, camera);
     TakeShiftPictures(server, camera);
+    TakeInspectionPictures(server, camera);
     TakeLostServerPictures(camera);
     TakeFormPrintPictures(camera);
     TakePrintKitPictures(camera);
