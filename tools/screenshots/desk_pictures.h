@@ -26,6 +26,10 @@ void TakeGatePictures(const ServerFixture& server, Camera& camera);
 // came in for it, and the bus dialog as it fills the seats and the organisation from the register.
 void TakeGateAssignmentPictures(const ServerFixture& server, Camera& camera);
 
+// The gate clerk's settlement window for a trip that the gate checked, stored with a deduction of
+// a yuan per ticket, so that its number and bar code show.
+void TakeSheetPictures(const ServerFixture& server, Camera& camera);
+
 // The administrator's desk, the routes open, moments after its server stopped: the status bar and
 // the notice say the server is lost and the desk keeps retrying. The desk has a server of its own.
 void TakeLostServerPictures(Camera& camera);
