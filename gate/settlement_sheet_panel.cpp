@@ -42,10 +42,10 @@ SettlementSheetPanel::SettlementSheetPanel(const SettlementSheet& sheet, QWidget
     : QWidget(parent), sheet_(sheet), columnWidths_(kColumnWidths) {
     InstallSongFaceMapping();
     setObjectName(QStringLiteral("sheetPanel"));
-    setAutoFillBackground(true);
-    QPalette paper = palette();
-    paper.setColor(QPalette::Window, Qt::white);
-    setPalette(paper);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(
+        QStringLiteral("#sheetPanel { background: white; } QLabel { color: black; } "
+                       "#sheetFooter { color: red; }"));
 
     titleLabel = place(QRect(0, 4, 430, 26), kTitlePixels, QStringLiteral("sheetTitle"));
     titleLabel->setAlignment(Qt::AlignCenter);
@@ -75,7 +75,6 @@ SettlementSheetPanel::SettlementSheetPanel(const SettlementSheet& sheet, QWidget
     statusLabel = place(QRect(5, 398, 512, 18), kTextPixels, QStringLiteral("sheetStatus"));
     footerLabel = place(QRect(5, 419, 512, 20), kFooterPixels, QStringLiteral("sheetFooter"));
     footerLabel->setText(kFooter);
-    footerLabel->setStyleSheet(QStringLiteral("color: red"));
     setScale(1);
 }
 

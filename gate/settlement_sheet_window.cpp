@@ -74,7 +74,7 @@ SettlementSheetWindow::SettlementSheetWindow(DeskContext& desk, const Clock& clo
     auto* paper = new QScrollArea;
     paper->setWidget(panel);
     paper->setAlignment(Qt::AlignCenter);
-    paper->setBackgroundRole(QPalette::Dark);
+    paper->setStyleSheet(QStringLiteral("#qt_scrollarea_viewport { background: #a0a0a0; }"));
     paper->setMinimumSize(panel->width() + 24, panel->height() + 24);
 
     auto* middle = new QHBoxLayout;

@@ -346,6 +346,54 @@ TEST_F(SettlementSheetTest, TwoGatesConfirmingOneTripStoreOneSheet) {
     EXPECT_EQ(rows(QStringLiteral("select count(*) from 车次日结单")), QStringList{u"1"_qs});
 }
 
+// Gates on two servers of one database (on PostgreSQL; one server elsewhere) confirm two trips at
+// once. A gate told that the other is numbering tries again, as the clerk would; the two sheets get
+// the day's first two numbers, one each.
+TEST_F(SettlementSheetTest, SheetsConfirmedAtOnceOnTwoServersGetDifferentNumbers) {
+    startSecondServer();
+    const QString trips[2]{u"1101"_qs, u"1102"_qs};
+    for (const QString& trip : trips)
+        arrange(trip, busOf(trip), 45);
+    QString numbers[2];
+    QString problems[2];
+    std::latch loaded(2);
+    const auto runGate = [&](int desk) {
+        bool arrived = false;
+        try {
+            LoggedInDesk gate(serverOf(desk), kChecker, kCheckerPassword);
+            gate.session.module.rights = ModuleRights{true, true, true, true, true, true};
+            SettlementSheet sheet(gate.server, clock, gate.prompter, gate.session, parameters);
+            const bool ready = sheet.load(trips[desk]) == SettlementSheet::Loaded::EmptyBus;
+            loaded.arrive_and_wait();
+            arrived = true;
+            // The other gate holds the numbering for a moment: confirm again, as the clerk would.
+            while (ready && !sheet.confirm()) {
+                const QStringList& told = gate.prompter.informations;
+                if (told.value(told.size() - 1) != u"其他工作站正在出结算单，请稍后再试！") {
+                    problems[desk] = told.join(u'\n') + gate.prompter.errors.join(u'\n');
+                    break;
+                }
+            }
+            numbers[desk] = sheet.header().number;
+        } catch (const std::exception& failure) {
+            if (!arrived)
+                loaded.count_down();
+            problems[desk] = QString::fromUtf8(failure.what());
+        }
+    };
+    {
+        std::thread first(runGate, 0);
+        std::thread second(runGate, 1);
+        first.join();
+        second.join();
+    }
+    for (const QString& problem : problems)
+        EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    QStringList issued{numbers[0], numbers[1]};
+    issued.sort();
+    EXPECT_EQ(issued, (QStringList{today8() + u"0001"_qs, today8() + u"0002"_qs}));
+}
+
 // With NeedCheck set a bus without a passed open inspection gets no sheet; with one, confirming
 // closes every passed open inspection of the bus and leaves a failed one open.
 TEST_F(SettlementSheetTest, TheStationCanRequireAPassedInspectionWhichTheSheetCloses) {
