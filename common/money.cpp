@@ -83,6 +83,13 @@ Money Money::halfUpToHalfYuan() const {
     return roundedTo(kUnitsPerYuan / 2, kUnitsPerYuan / 4);
 }
 
+Money Money::halfUpToTenth() const {
+    return roundedTo(kUnitsPerYuan / 10, kUnitsPerYuan / 20);
+}
+Money Money::halfUpToCent() const {
+    return roundedTo(kUnitsPerYuan / 100, kUnitsPerYuan / 200);
+}
+
 Money Money::scaled(int64_t numerator, int64_t denominator) const {
     __int128 product = static_cast<__int128>(units_) * numerator;
     __int128 d = denominator;

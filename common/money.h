@@ -34,6 +34,8 @@ class Money {
     Money halfUpToYuan() const;      // nearest yuan, .5 goes up
     Money ceilToHalfYuan() const;    // next multiple of 0.5 yuan at or above
     Money halfUpToHalfYuan() const;  // nearest multiple of 0.5 yuan, a tie goes up
+    Money halfUpToTenth() const;     // nearest 0.1 yuan, a tie goes up
+    Money halfUpToCent() const;      // nearest 0.01 yuan, a tie goes up
 
     // amount * numerator / denominator, rounded to the nearest unit with ties to even
     // (for percentages: scaled(p, 100)). The denominator must not be 0.

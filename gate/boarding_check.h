@@ -95,12 +95,14 @@ class BoardingCheck {
     // The first seat from 1 to `limit` that no live ticket of the trip holds today; 0 when none.
     int firstFreeSeat(const QString& trip, int limit);
 
+    // The seat lock of a trip today, which the sale takes too: yy-mm-dd and the trip code. It is
+    // also the key of the trip's seat-counter row in DeskList (DATE0+CCNO).
+    QString lockKey(const QString& trip) const;
+
   private:
     CheckResult checkLocked(const QString& ticketNo, const GateTrip& trip, const GateTrip& boarding,
                             CheckResult result);
     QString todayText() const;
-    // The seat lock of a trip today, which the sale takes too: yy-mm-dd and the trip code.
-    QString lockKey(const QString& trip) const;
 
     AppServer& server_;
     const Clock& clock_;

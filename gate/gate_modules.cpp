@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "gate/gate_window.h"
+#include "gate/settlement_sheet_window.h"
 #include "shell/desk_context.h"
 #include "shell/menu_map.h"
 #include "shell/module_menu.h"
@@ -16,8 +17,17 @@ void runGateWindow(DeskContext& desk) {
         window.exec();
 }
 
+void runSettlementSheet(DeskContext& desk) {
+    desk.setModuleTitle(QStringLiteral("车次日结单"));
+    const SystemClock clock;
+    SettlementSheetWindow window(desk, clock, desk.dialogParent());
+    if (window.openWindow())
+        window.exec();
+}
+
 }  // namespace
 
 void RegisterGateModules(ModuleMenu& menu, DeskContext& desk) {
     menu.addCounterModuleEntry(menu::TicketMenu, menu::GateCheck, [&desk] { runGateWindow(desk); });
+    menu.addCounterModuleEntry(menu::TicketMenu, menu::TripSheet, [&desk] { runSettlementSheet(desk); });
 }

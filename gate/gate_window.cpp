@@ -25,6 +25,7 @@
 #include "shell/card_reporting.h"
 #include "shell/desk_context.h"
 #include "shell/desk_printing.h"
+#include "shell/menu_map.h"
 #include "shell/prompter.h"
 #include "shell/row_step_keys.h"
 #include "shell/session.h"
@@ -274,6 +275,9 @@ void GateWindow::keyPressEvent(QKeyEvent* event) {
             return;
         case Qt::Key_F4:
             askManualPassword();
+            return;
+        case Qt::Key_F5:
+            settleTrip();
             return;
         case Qt::Key_F8:
             tripGrid->setFocus();
@@ -590,6 +594,18 @@ void GateWindow::printSeatPanel() {
     printer.useSharedPrinterSettings();
     printer.setMargins(QMargins(50, 20, 1, 1));
     desk_.printing().printForm(seatPanel, desk_.prompter());
+}
+
+void GateWindow::settleTrip() {
+    if (check_.trips().isEmpty()) {
+        desk_.prompter().information(QStringLiteral("需要安排有检票车次时，才可以出单！"));
+        return;
+    }
+    refreshTimer.stop();
+    desk_.runMenuEntry(menu::TicketMenu, menu::TripSheet);
+    refresh();
+    refreshTimer.start();
+    numberEdit->setFocus();
 }
 
 void GateWindow::askManualPassword() {

@@ -64,6 +64,8 @@ class GateWindow : public QDialog {
     void arrangeTrips();
     // F4: asks for the manual-check password; the server says whether it is the station's.
     void askManualPassword();
+    // F5: the settlement sheet of a departing trip, through the menu's rights gate.
+    void settleTrip();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

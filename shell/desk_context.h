@@ -41,6 +41,9 @@ class DeskContext {
     // The record count of the status bar, for a module whose form changes the rows it shows.
     virtual void showRecordCount(int count) = 0;
     virtual void lockScreen() = 0;
+    // Runs a menu entry from inside the open module, through the rights gate as a click on it
+    // would. When the entry's module is done, the open module's name and rights are back.
+    virtual void runMenuEntry(const QString& menuCaption, const QString& entryCaption) = 0;
     // What the main window's title strip reads while a counter module is open.
     virtual void setModuleTitle(const QString& title) = 0;
     // A notice in the corner of the screen (the kinds of shell/notice.h).

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "common/format_stamp.h"
 #include "server_access/app_server.h"
@@ -215,6 +216,37 @@ void MainWindow::addCounterModuleEntry(const QString& menuCaption, const QString
     });
 }
 
+// The entry's module opens over the open one as if chosen from the menu; afterwards the open
+// module is entered again in the log, with its rights, its checked entry and its title.
+void MainWindow::runMenuEntry(const QString& menuCaption, const QString& entryCaption) {
+    QAction* entry = menuAction(menuCaption, entryCaption);
+    if (entry == nullptr || !entry->isEnabled())
+        return;
+    const OpenModule outer = session_.module;
+    const QString outerTitle = workspace_->title();
+    std::vector<QAction*> outerEntries;
+    for (const auto& [key, action] : menuActions_) {
+        if (action != autorunEntry_ && action->isCheckable() && action->isChecked())
+            outerEntries.push_back(action);
+    }
+    nestedModule_ = true;
+    entry->trigger();
+    nestedModule_ = false;
+    if (!outer.isOpen())
+        return;
+    if (session_.connection.server != nullptr)
+        operationLog().logModuleEntry(outer.name);
+    else
+        session_.module = outer;
+    session_.module.rights = outer.rights;
+    session_.module.addMode = outer.addMode;
+    for (QAction* action : outerEntries) {
+        action->setCheckable(true);
+        action->setChecked(true);
+    }
+    workspace_->setTitle(outerTitle);
+}
+
 void MainWindow::setModuleTitle(const QString& title) {
     workspace_->setTitle(title);
 }
@@ -255,7 +287,8 @@ bool MainWindow::enterModule(QAction* entry) {
 
 void MainWindow::closeModule() {
     recordEdit_.appendPending = false;
-    cardReporting_->stop();
+    if (!nestedModule_)
+        cardReporting_->stop();
     workspace_->close(session_.stationName);
     deskArea_->setStationName(session_.stationName);
     setWindowTitle(OrganisationRecord::windowTitle(session_.stationName));

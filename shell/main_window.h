@@ -98,6 +98,7 @@ class MainWindow : public QMainWindow, public DeskContext, public ModuleMenu, pu
     void broadcastRefresh(const QString& notice) override;
     void showRecordCount(int count) override;
     void lockScreen() override;
+    void runMenuEntry(const QString& menuCaption, const QString& entryCaption) override;
     void setModuleTitle(const QString& title) override;
     bool switchServer() override;
     void listenToDeskReports(std::function<void(const QString&)> listener) override {
@@ -181,5 +182,7 @@ class MainWindow : public QMainWindow, public DeskContext, public ModuleMenu, pu
     bool loggedIn_ = false;
     bool loginTimedOut_ = false;
     bool exitQuestionArmed_ = true;
+    // A menu entry runs inside another module: leaving it must not stop what that module uses.
+    bool nestedModule_ = false;
     RecordEditState recordEdit_;
 };

@@ -53,6 +53,7 @@ inline const QString ShiftRegistration = QStringLiteral("&1.售票登记");
 inline const QString SaleDesk = QStringLiteral("&2.售票系统");
 inline const QString GateCheck = QStringLiteral("&3.检票系统");
 inline const QString Inspection = QStringLiteral("&4.安检系统");
+inline const QString TripSheet = QStringLiteral("&6.车次日结");
 inline const QString Departures = QStringLiteral("&8.报班情况");
 inline const QString Timetable = QStringLiteral("&A.班次管理");
 inline const QString ReportMenu = QStringLiteral("&C.报表系统");

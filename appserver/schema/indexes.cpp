@@ -79,7 +79,9 @@ QList<Index> SettlementIndexes() {
     return {
         Plain("车次日结单", "sheet", {{"日结单号"}}),
         Plain("车次日结单_往日", "sheet", {{"日结单号"}}),
-        Plain("车次月结单", "sheet", {{"日结单号"}}),
+        // Two servers on one database number sheets under their own locks; the number stays one
+        // sheet's. Named apart from the plain index that older databases have.
+        Unique("车次月结单", "sheet_number", {{"日结单号"}}),
         Plain("车次月结单_往日", "sheet", {{"日结单号"}}),
         Plain("车次月结单_往日", "settlement", {{"结算号"}}),
         Plain("应交费用表", "payer_item_key", {{"交费人", "收费项目"}}),

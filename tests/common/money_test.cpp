@@ -67,6 +67,21 @@ TEST(Money, RoundsToWholeAndHalfYuan) {
     }
 }
 
+TEST(Money, RoundsHalfUpToTenthsAndCents) {
+    struct Case {
+        const char* amount;
+        const char* tenth;
+        const char* cent;
+    } cases[] = {
+        {"12.25", "12.3", "12.25"}, {"12.2499", "12.2", "12.25"}, {"12.005", "12", "12.01"},
+        {"12.0049", "12", "12"},    {"-7.25", "-7.2", "-7.25"},   {"-7.005", "-7", "-7"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(yuan(c.amount).halfUpToTenth(), yuan(c.tenth)) << c.amount;
+        EXPECT_EQ(yuan(c.amount).halfUpToCent(), yuan(c.cent)) << c.amount;
+    }
+}
+
 TEST(Money, ScalesExactlyWithTiesToEven) {
     EXPECT_EQ(yuan("25").scaled(50, 100), yuan("12.5"));
     EXPECT_EQ(yuan("27").scaled(90, 100), yuan("24.3"));

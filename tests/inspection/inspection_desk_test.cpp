@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/sql.h"
-#include "inspection/bus_passed_inspection.h"
+#include "inspection/bus_inspection_status.h"
 #include "inspection/inspection_settings_row.h"
 #include "tests/inspection/inspection_station.h"
 #include "tests/support/qt_print.h"

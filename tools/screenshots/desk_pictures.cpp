@@ -26,6 +26,7 @@
 #include "gate/gate_assignment_window.h"
 #include "gate/gate_modules.h"
 #include "gate/gate_window.h"
+#include "gate/settlement_sheet_window.h"
 #include "inspection/clickable_label.h"
 #include "inspection/inspection_modules.h"
 #include "inspection/inspection_settings_row.h"
@@ -550,6 +551,34 @@ void TakeGateAssignmentPictures(const ServerFixture& server, Camera& camera) {
     camera.dialog(assignment, QStringLiteral("gate-assignment.png"));
     assignment.reject();
     reportErrors(camera, QStringLiteral("the gate clerk assigning trips"), prompter);
+}
+
+void TakeSheetPictures(const ServerFixture& server, Camera& camera) {
+    PicturePrompter prompter;
+    const std::unique_ptr<DeskWindow> desk =
+        loggedInDesk(server, prompter, QStringLiteral("2001"), QStringLiteral("1234"), camera,
+                     QStringLiteral("the gate clerk could not log in to settle a trip"));
+    if (!desk)
+        return;
+    MainWindow& window = *desk->window;
+    // 1101 leaves with the passengers the gate checked; the clerk takes a yuan off every ticket.
+    const bool shown = WithDialog<SettlementSheetWindow>(
+        [&] { window.menuAction(menu::TicketMenu, menu::TripSheet)->trigger(); },
+        [&](SettlementSheetWindow& sheet) {
+            QApplication::setActiveWindow(&sheet);
+            QTest::keyClicks(sheet.tripEdit, QStringLiteral("1101"));
+            QTest::keyClick(sheet.tripEdit, Qt::Key_Return);
+            sheet.deductionEdit->clear();
+            QTest::keyClicks(sheet.deductionEdit, QStringLiteral("1"));
+            QTest::keyClick(sheet.deductionEdit, Qt::Key_F1);
+            if (sheet.sheet().header().number.isEmpty())
+                camera.fail(QStringLiteral("the sheet of 1101 was not stored"));
+            camera.dialog(sheet, QStringLiteral("trip-settlement-sheet.png"));
+            sheet.reject();
+        });
+    if (!shown)
+        camera.fail(QStringLiteral("the settlement window did not come up"));
+    reportErrors(camera, QStringLiteral("the gate clerk settling a trip"), prompter);
 }
 
 void TakeLostServerPictures(Camera& camera) {

@@ -29,6 +29,9 @@ void TakeGateAssignmentPictures(const ServerFixture& server, Camera& camera);
 // The inspector at the inspection window: a bus picked and its wheels failed with the reason
 // written, and the pass notice of the bus once it passed, as it comes out of the printer.
 void TakeInspectionPictures(const ServerFixture& server, Camera& camera);
+// The gate clerk's settlement window for a trip that the gate checked, stored with a deduction of
+// a yuan per ticket, so that its number and bar code show.
+void TakeSheetPictures(const ServerFixture& server, Camera& camera);
 
 // The administrator's desk, the routes open, moments after its server stopped: the status bar and
 // the notice say the server is lost and the desk keeps retrying. The desk has a server of its own.

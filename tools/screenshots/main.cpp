@@ -49,6 +49,7 @@ int main(int argc, char* argv[]) {
     TakeSaleDeskPictures(server, camera);
     TakeGatePictures(server, camera);
     TakeGateAssignmentPictures(server, camera);
+    TakeSheetPictures(server, camera);
     TakeShiftPictures(server, camera);
     TakeInspectionPictures(server, camera);
     TakeLostServerPictures(camera);
