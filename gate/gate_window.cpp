@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "common/clock.h"
+#include "gate/checking_trip_grid.h"
 #include "gate/gate_assignment_window.h"
 #include "gate/gate_filter.h"
 #include "gate/manual_check_dialog.h"
@@ -40,9 +41,6 @@ const QString kViewedTripHint =
     QStringLiteral("此项为空时，按Enter键可查阅今天所有车次，按“+”自动返回检票处。");
 const QString kArrangedTripsHint = QStringLiteral("按Enter键可调入今天所有车次，你可安排检票车次。");
 const QString kTripListHint = QStringLiteral("可双击对应车次或按Enter键，可设补票或特检。");
-const QStringList kTripColumns{QStringLiteral("车次"), QStringLiteral("线路"), QStringLiteral("时间"),
-                               QStringLiteral("座位"), QStringLiteral("售出"), QStringLiteral("已检"),
-                               QStringLiteral("车号")};
 constexpr int kRefreshMillis = 5000;
 constexpr int kBlinkMillis = 300;
 constexpr int kBlinkToggles = 20;
@@ -95,17 +93,8 @@ GateWindow::GateWindow(DeskContext& desk, const Clock& clock, QWidget* parent)
 }
 
 void GateWindow::buildWindow() {
-    tripGrid = new QTableWidget(0, int(kTripColumns.size()));
-    tripGrid->setObjectName(QStringLiteral("tripGrid"));
-    tripGrid->setHorizontalHeaderLabels(kTripColumns);
-    tripGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tripGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tripGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    tripGrid = NewCheckingTripGrid(QStringLiteral("tripGrid"), kTripListHint);
     tripGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    tripGrid->verticalHeader()->hide();
-    tripGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tripGrid->horizontalHeader()->setStretchLastSection(true);
-    tripGrid->setToolTip(kTripListHint);
     tripGrid->installEventFilter(this);
     connect(tripGrid, &QTableWidget::cellDoubleClicked, this, &GateWindow::openSpecialCheck);
     connect(tripGrid, &QTableWidget::customContextMenuRequested, this,
@@ -423,29 +412,12 @@ void GateWindow::reloadTrips() {
 
 // A row is marked when its bus is done, and green when its passengers board another trip.
 void GateWindow::showTrips() {
-    const QList<GateTrip>& trips = check_.trips();
-    const int current = tripGrid->currentRow();
-    tripGrid->setRowCount(int(trips.size()));
-    for (int row = 0; row < trips.size(); ++row) {
-        const GateTrip& trip = trips.at(row);
-        const QStringList cells{trip.code,
-                                trip.route,
-                                trip.departure,
-                                QString::number(trip.seats),
-                                QString::number(trip.sold),
-                                QString::number(trip.checked),
-                                trip.bus};
-        for (int column = 0; column < cells.size(); ++column) {
-            auto* item = new QTableWidgetItem(cells.at(column));
-            if (trip.done())
-                item->setBackground(palette().highlight());
-            if (!trip.target.isEmpty())
-                item->setForeground(Qt::darkGreen);
-            tripGrid->setItem(row, column, item);
-        }
-    }
-    if (current >= 0 && current < tripGrid->rowCount())
-        tripGrid->selectRow(current);
+    ShowCheckingTrips(*tripGrid, check_.trips(), [this](QTableWidgetItem& cell, const GateTrip& trip) {
+        if (trip.done())
+            cell.setBackground(palette().highlight());
+        if (!trip.target.isEmpty())
+            cell.setForeground(Qt::darkGreen);
+    });
 }
 
 void GateWindow::refreshSeatPanel() {

@@ -16,6 +16,7 @@
 
 #include "common/clock.h"
 #include "common/format_stamp.h"
+#include "gate/checking_trip_grid.h"
 #include "gate/settlement_sheet_panel.h"
 #include "gate/sheet_bus_dialog.h"
 #include "gate/sheet_price_dialog.h"
@@ -37,9 +38,6 @@ const QString kCaption = QStringLiteral(
 const QString kPerTicket = QStringLiteral("每票扣(元)");
 const QString kOfTotal = QStringLiteral("总额扣(％)");
 const QString kListHint = QStringLiteral("可双击对应班次，即可调出结算数据！");
-const QStringList kTripColumns{QStringLiteral("车次"), QStringLiteral("线路"), QStringLiteral("时间"),
-                               QStringLiteral("座位"), QStringLiteral("售出"), QStringLiteral("已检"),
-                               QStringLiteral("车号")};
 constexpr int kRefreshMillis = 5000;
 constexpr int kClockMillis = 1000;
 constexpr int kShortestTrip = 4;
@@ -144,16 +142,7 @@ QWidget* SettlementSheetWindow::buildTopRow() {
 }
 
 QWidget* SettlementSheetWindow::buildTripList() {
-    tripList = new QTableWidget(0, int(kTripColumns.size()));
-    tripList->setObjectName(QStringLiteral("tripList"));
-    tripList->setHorizontalHeaderLabels(kTripColumns);
-    tripList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tripList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tripList->setSelectionMode(QAbstractItemView::SingleSelection);
-    tripList->verticalHeader()->hide();
-    tripList->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tripList->horizontalHeader()->setStretchLastSection(true);
-    tripList->setToolTip(kListHint);
+    tripList = NewCheckingTripGrid(QStringLiteral("tripList"), kListHint);
     tripList->installEventFilter(this);
     connect(tripList, &QTableWidget::cellDoubleClicked, this, &SettlementSheetWindow::loadListedTrip);
     auto* box = new QGroupBox(QStringLiteral("正在检票的班次"));
@@ -376,28 +365,10 @@ void SettlementSheetWindow::showClock() {
 
 // A trip whose bus is done (every sold ticket checked, or every seat taken) is drawn in red.
 void SettlementSheetWindow::showTrips() {
-    const QList<GateTrip>& trips = sheet_.checkingTrips();
-    const int current = tripList->currentRow();
-    tripList->setRowCount(int(trips.size()));
-    for (int row = 0; row < trips.size(); ++row) {
-        const GateTrip& trip = trips.at(row);
-        const QStringList cells{trip.code,
-                                trip.route,
-                                trip.departure,
-                                QString::number(trip.seats),
-                                QString::number(trip.sold),
-                                QString::number(trip.checked),
-                                trip.bus};
-        const bool done = trip.sold > 0 && trip.done();
-        for (int column = 0; column < cells.size(); ++column) {
-            auto* item = new QTableWidgetItem(cells.at(column));
-            if (done)
-                item->setForeground(Qt::red);
-            tripList->setItem(row, column, item);
-        }
-    }
-    if (current >= 0 && current < tripList->rowCount())
-        tripList->selectRow(current);
+    ShowCheckingTrips(*tripList, sheet_.checkingTrips(), [](QTableWidgetItem& cell, const GateTrip& trip) {
+        if (trip.sold > 0 && trip.done())
+            cell.setForeground(Qt::red);
+    });
 }
 
 int SettlementSheetWindow::currentSheetRow() const {
