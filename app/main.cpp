@@ -2,6 +2,7 @@
 
 #include "gate/gate_modules.h"
 #include "inspection/inspection_modules.h"
+#include "reports/report_modules.h"
 #include "route_network/network_modules.h"
 #include "sale/sale_modules.h"
 #include "shell/guarded_application.h"
@@ -45,6 +46,7 @@ int main(int argc, char* argv[]) {
     RegisterSaleModules(window, window);
     RegisterGateModules(window, window);
     RegisterInspectionModules(window, window);
+    RegisterReportModules(window, window);
     window.show();
     return QApplication::exec();
 }

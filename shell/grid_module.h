@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "shell/title_picker.h"
 #include "shell/tool_actions.h"
 
 class ClientDataSet;
@@ -18,8 +19,14 @@ class GridModule {
     virtual QString title() const = 0;
     virtual ToolbarMode toolbarMode() const = 0;
     virtual ClientDataSet& dataSet() = 0;
-    // Fetches the rows; called once when the module opens.
+    // Fetches the rows; called when the module opens and again after each change of its picker.
     virtual void open() = 0;
+    // The title strip's parameter control the module reads; it is shown while the module is open.
+    virtual TitlePicker picker() const { return TitlePicker::None; }
+    // The date the date picker shows when the module opens.
+    virtual QDate initialDate() const { return QDate::currentDate(); }
+    // The values of the controls: before the first open() and before each re-run.
+    virtual void pick(const PickedPeriod& /*period*/) {}
     // The hint of a tool button while the module is open; "" keeps the default. The chart button
     // is enabled only for a module that gives it a hint.
     virtual QString hint(ToolAction) const { return {}; }

@@ -80,7 +80,11 @@ void GridWorkspace::buildTitleStrip(QWidget* parent) {
     datePicker_ = new QDateEdit(QDate::currentDate(), titleStrip_);
     datePicker_->setCalendarPopup(true);
     datePicker_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    // A typed date counts once it is complete, not at every digit.
+    datePicker_->setKeyboardTracking(false);
+    datePicker_->hide();
     strip->addWidget(datePicker_);
+    connect(datePicker_, &QDateEdit::dateChanged, this, [this] { rerunForPicker(TitlePicker::Date); });
     yearMonthBar_ = new QWidget(titleStrip_);
     auto* yearMonth = new QHBoxLayout(yearMonthBar_);
     yearMonth->setContentsMargins(0, 0, 0, 0);
@@ -94,7 +98,14 @@ void GridWorkspace::buildTitleStrip(QWidget* parent) {
     monthChoice_->setCurrentIndex(QDate::currentDate().month() - 1);
     yearMonth->addWidget(yearChoice_);
     yearMonth->addWidget(monthChoice_);
+    yearMonthBar_->hide();
     strip->addWidget(yearMonthBar_);
+    connect(yearChoice_, &QComboBox::currentIndexChanged, this, [this] {
+        rerunForPicker(TitlePicker::Year);
+        rerunForPicker(TitlePicker::YearMonth);
+    });
+    connect(monthChoice_, &QComboBox::currentIndexChanged, this,
+            [this] { rerunForPicker(TitlePicker::YearMonth); });
 
     infoStrip_ = new QLabel(parent);
     infoStrip_->setObjectName(QStringLiteral("infoStrip"));
@@ -179,7 +190,41 @@ void GridWorkspace::close(const QString& title) {
     showRecordCount();
 }
 
+PickedPeriod GridWorkspace::pickedPeriod() const {
+    return {datePicker_->date(), yearChoice_->currentText(), monthChoice_->currentText()};
+}
+
+void GridWorkspace::showPicker(const GridModule& module) {
+    const TitlePicker picker = module.picker();
+    if (picker == TitlePicker::Date) {
+        const QSignalBlocker quiet(datePicker_);
+        datePicker_->setDate(module.initialDate());
+    }
+    datePicker_->setVisible(picker == TitlePicker::Date);
+    yearMonthBar_->setVisible(picker == TitlePicker::Year || picker == TitlePicker::YearMonth);
+    monthChoice_->setVisible(picker == TitlePicker::YearMonth);
+}
+
+// A changed parameter control reads the open module's rows again when the module reads that
+// control; the title and the information strip follow the new rows.
+void GridWorkspace::rerunForPicker(TitlePicker changed) {
+    if (!module_ || module_->picker() != changed)
+        return;
+    module_->pick(pickedPeriod());
+    try {
+        module_->open();
+    } catch (const ServerError& error) {
+        desk_.prompter().serverError(error);
+    }
+    titleLabel_->setText(module_->title());
+    infoStrip_->setText(module_->information());
+    grid_->resizeColumnsToContents();
+    showRecordCount();
+}
+
 void GridWorkspace::open(std::unique_ptr<GridModule> module) {
+    showPicker(*module);
+    module->pick(pickedPeriod());
     try {
         module->open();
     } catch (const ServerError& error) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+#include "shell/title_picker.h"
 #include "shell/tool_actions.h"
 
 class DataSetModel;
@@ -62,6 +63,9 @@ class GridWorkspace : public QObject {
     void buildTitleStrip(QWidget* parent);
     void buildGrid(DeskArea& deskArea);
     void buildGridMenu();
+    PickedPeriod pickedPeriod() const;
+    void showPicker(const GridModule& module);
+    void rerunForPicker(TitlePicker changed);
     void showColumnsInOrder();
     void showRecordCount();
     void selectCurrentRow();

@@ -35,6 +35,7 @@
 #include "inspection/record_sheet.h"
 #include "printing/form_preview_window.h"
 #include "printing/form_printer.h"
+#include "reports/report_modules.h"
 #include "route_network/festival_fare_row_dialog.h"
 #include "route_network/festival_fare_window.h"
 #include "route_network/master_record_forms.h"
@@ -99,6 +100,7 @@ std::unique_ptr<DeskWindow> openDesk(const ServerFixture& server, Prompter& prom
     RegisterSaleModules(window, window);
     RegisterGateModules(window, window);
     RegisterInspectionModules(window, window);
+    RegisterReportModules(window, window);
     window.setNotifier([](int kind, const QString& text) { ShowNotice(kind, text); });
     desk->machine().name = LocalMachine().hostName();
     desk->settings().writeSetting(u"LastOpno", code);
