@@ -44,6 +44,11 @@ std::optional<Money> Money::parse(QStringView text) {
     return Money(negative ? -units : units);
 }
 
+QString Money::toCentText() const {
+    const Money rounded(units_ >= 0 ? (units_ + 50) / 100 * 100 : (units_ - 50) / 100 * 100);
+    return rounded.toFixedText().chopped(2);
+}
+
 QString Money::toFixedText() const {
     const uint64_t magnitude = units_ < 0 ? 0 - static_cast<uint64_t>(units_) : static_cast<uint64_t>(units_);
     const QString fraction = QStringLiteral("%1").arg(magnitude % kUnitsPerYuan, 4, 10, QLatin1Char('0'));

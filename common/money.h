@@ -26,6 +26,9 @@ class Money {
     QString toText() const;
     // Always four decimals: "25.0000".
     QString toFixedText() const;
+    // Two decimals, as the desk shows money; an exact half cent goes away from zero: "25.00",
+    // "-3.50".
+    QString toCentText() const;
 
     // Rounding to whole or half yuan. Half up moves exact halves towards the larger amount.
     Money truncToYuan() const;       // towards zero

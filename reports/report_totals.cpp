@@ -1,6 +1,5 @@
 #include "reports/report_totals.h"
 
-#include "sale/ticket_counts.h"
 #include "server_access/client_dataset.h"
 
 ReportTotals SumReportRows(const ClientDataSet& rows, const QList<ReportSum>& sums) {
@@ -26,5 +25,5 @@ QString TicketListTotalsLine(const ReportTotals& totals) {
         .arg(rows - refunds)
         .arg(refunds)
         .arg(rows - 2 * refunds)
-        .arg(TwoDecimals(totals.sums.value(1)), TwoDecimals(totals.sums.value(2)));
+        .arg(totals.sums.value(1).toCentText(), totals.sums.value(2).toCentText());
 }

@@ -22,6 +22,7 @@ class ReportView final : public GridModule {
     QDate initialDate() const override;
     void pick(const PickedPeriod& period) override { period_ = period; }
     QString information() const override;
+    bool moneyInTwoDecimals() const override { return true; }
 
   private:
     const ReportDefinition definition_;

@@ -16,9 +16,7 @@ Money Subtotal(TicketCounts counts, const TicketFares& fares) {
 }
 
 QString TwoDecimals(Money amount) {
-    const Money rounded = Money::fromUnits(amount.units() >= 0 ? (amount.units() + 50) / 100 * 100
-                                                               : (amount.units() - 50) / 100 * 100);
-    return rounded.toFixedText().chopped(2);
+    return amount.toCentText();
 }
 
 QString ChangeDueText(Money received, Money amount) {

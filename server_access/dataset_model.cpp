@@ -24,8 +24,12 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
         return QVariant();
     const wire::Field& field = dataSet_.fields()[index.column()];
     switch (role) {
-        case Qt::DisplayRole:
-            return RecordView::cellText(field.type, dataSet_.rowAt(index.row()).value(field.name));
+        case Qt::DisplayRole: {
+            const QVariant cell = dataSet_.rowAt(index.row()).value(field.name);
+            if (moneyInTwoDecimals_ && field.type == wire::FieldType::Money && !cell.isNull())
+                return RecordView::cellMoney(field.type, cell).toCentText();
+            return RecordView::cellText(field.type, cell);
+        }
         case Qt::TextAlignmentRole: {
             const bool numeric = field.type == wire::FieldType::Money ||
                                  field.type == wire::FieldType::Integer ||

@@ -18,6 +18,9 @@ class DataSetModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // Money cells in two decimals ("25.50") instead of their shortest form ("25.5").
+    void setMoneyInTwoDecimals(bool on) { moneyInTwoDecimals_ = on; }
+
     // The row of the dataset's cursor, -1 when the set is empty.
     int cursorRow() const;
     // Moves the dataset's cursor to the row of index (a grid's new current row).
@@ -28,4 +31,5 @@ class DataSetModel : public QAbstractTableModel {
 
   private:
     ClientDataSet& dataSet_;
+    bool moneyInTwoDecimals_ = false;
 };

@@ -32,6 +32,8 @@ class GridModule {
     virtual QString hint(ToolAction) const { return {}; }
     // The text of the information strip above the grid.
     virtual QString information() const { return {}; }
+    // Whether the grid shows money with two decimals rather than in its shortest form.
+    virtual bool moneyInTwoDecimals() const { return false; }
     // The grid's columns in the order they are shown; empty keeps the order of the rows' fields.
     virtual QStringList columnOrder() const { return {}; }
     // A letter key of the module's own while its grid is shown; false when it has none.

@@ -243,6 +243,7 @@ void GridWorkspace::open(std::unique_ptr<GridModule> module) {
     toolButton(ToolAction::Chart)->setEnabled(!module->hint(ToolAction::Chart).isEmpty());
     module_ = std::move(module);
     model_ = std::make_unique<DataSetModel>(module_->dataSet());
+    model_->setMoneyInTwoDecimals(module_->moneyInTwoDecimals());
     grid_->setModel(model_.get());
     showColumnsInOrder();
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, model_.get(),

@@ -54,6 +54,20 @@ TEST(ReportWindowTest, TheDatePickerReadsTheDailyListAgainForTheChosenDay) {
     EXPECT_EQ(workspace.infoStrip()->text(),
               u"共售出票:1张   退票:0张  实售:1张  票款收入:25.50元  保险费收入:1.00元");
     EXPECT_TRUE(prompter.errors.isEmpty()) << prompter.errors.join(u'|').toStdString();
+    // Money in two decimals, amounts and counts right-aligned.
+    const QAbstractItemModel& cells = *workspace.grid()->model();
+    const auto cell = [&cells](const QString& column) {
+        for (int c = 0; c < cells.columnCount(); ++c) {
+            if (cells.headerData(c, Qt::Horizontal).toString() == column)
+                return cells.index(0, c);
+        }
+        return QModelIndex();
+    };
+    EXPECT_EQ(cell(QStringLiteral("票价")).data().toString(), u"25.50");
+    for (const QString& column : {QStringLiteral("票价"), QStringLiteral("数量")}) {
+        EXPECT_TRUE(cell(column).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight)
+            << column.toStdString();
+    }
 
     main.menuAction(menu::ReportMenu, menu::TodaySoldTickets)->trigger();
     EXPECT_TRUE(picker->isHidden());

@@ -8,7 +8,6 @@
 #include "reports/report_view.h"
 #include "reports/ticket_list_reports.h"
 #include "sale/sale_refund.h"
-#include "sale/ticket_counts.h"
 #include "server_access/client_dataset.h"
 #include "shell/station_datasets.h"
 #include "tests/gate/gate_station.h"
@@ -98,7 +97,7 @@ TEST_F(TicketListReportsTest, EachListShowsItsTicketsAndTotalsFromThem) {
             .arg(sold)
             .arg(refunds)
             .arg(sold - refunds)
-            .arg(TwoDecimals(fares), insured);
+            .arg(fares.toCentText(), insured);
     };
     struct Case {
         const char* report;
