@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "common/money.h"
+#include "server_access/record_view.h"
 #include "shell/title_picker.h"
 #include "shell/tool_actions.h"
 
@@ -42,4 +43,8 @@ struct ReportDefinition {
     QList<ReportSum> sums;
     std::function<QString(const ReportTotals&)> totalsLine;
     PrintMargins margins;
+    // "详细情况" on the edit button: the statement of the current row's details, shown in the detail
+    // window with its first columns hidden. No statement leaves the edit button to the grid.
+    std::function<QString(const RecordView& row)> detailStatement;
+    int detailHiddenColumns = 0;
 };

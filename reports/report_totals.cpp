@@ -27,3 +27,24 @@ QString TicketListTotalsLine(const ReportTotals& totals) {
         .arg(rows - 2 * refunds)
         .arg(totals.sums.value(1).toCentText(), totals.sums.value(2).toCentText());
 }
+
+qint64 RoundedWhole(Money amount) {
+    const Money rounded = amount.units() < 0 ? -(-amount).halfUpToYuan() : amount.halfUpToYuan();
+    return WholePart(rounded);
+}
+
+QString TripSettlementTotalsLine(const ReportTotals& totals) {
+    const auto sum = [&totals](int i) { return totals.sums.value(i); };
+    return QStringLiteral(
+               "共售票:%1张  总票款:%2元   实际上车:%3人（中途:%4人，终点:%5人） 应结票款:%6元   人数差:%7人 "
+               "结算差额:%8元   人公里:%9")
+        .arg(WholePart(sum(0)))
+        .arg(sum(1).toCentText())
+        .arg(WholePart(sum(2)))
+        .arg(WholePart(sum(2) - sum(3)))
+        .arg(WholePart(sum(3)))
+        .arg(sum(4).toCentText())
+        .arg(WholePart(sum(7)))
+        .arg(sum(6).toCentText())
+        .arg(RoundedWhole(sum(5)));
+}

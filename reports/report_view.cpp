@@ -5,12 +5,13 @@
 #include "server_access/client_dataset.h"
 
 ReportView::ReportView(ReportDefinition definition, AppServer& server, ClientDataSet& query,
-                       bool administrator, const Clock& clock)
+                       bool administrator, const Clock& clock, DetailShower showDetail)
     : definition_(std::move(definition)),
       server_(server),
       query_(query),
       administrator_(administrator),
-      clock_(clock) {}
+      clock_(clock),
+      showDetail_(std::move(showDetail)) {}
 
 QString ReportView::title() const {
     return definition_.title(period_);
@@ -28,6 +29,18 @@ void ReportView::open() {
     query_.close();
     query_.setCommandText(definition_.statement(period_, clock_.now().date()));
     query_.open(server_);
+}
+
+QString ReportView::hint(ToolAction action) const {
+    return action == ToolAction::Edit && definition_.detailStatement ? QStringLiteral("详细情况") : QString();
+}
+
+bool ReportView::run(ToolAction action) {
+    if (action != ToolAction::Edit || !definition_.detailStatement)
+        return false;
+    if (!query_.isEmpty() && showDetail_)
+        showDetail_(definition_.detailStatement(query_.current()), definition_.detailHiddenColumns);
+    return true;
 }
 
 QString ReportView::information() const {

@@ -11,8 +11,12 @@ class Clock;
 // of the dataset, and the totals line over the rows shown is the information strip.
 class ReportView final : public GridModule {
   public:
+    // Shows the rows of a statement in the detail window, the given number of leading columns
+    // hidden.
+    using DetailShower = std::function<void(const QString& statement, int hiddenColumns)>;
+
     ReportView(ReportDefinition definition, AppServer& server, ClientDataSet& query, bool administrator,
-               const Clock& clock);
+               const Clock& clock, DetailShower showDetail = {});
 
     QString title() const override;
     ToolbarMode toolbarMode() const override;
@@ -21,6 +25,8 @@ class ReportView final : public GridModule {
     TitlePicker picker() const override { return definition_.picker; }
     QDate initialDate() const override;
     void pick(const PickedPeriod& period) override { period_ = period; }
+    QString hint(ToolAction action) const override;
+    bool run(ToolAction action) override;
     QString information() const override;
     bool moneyInTwoDecimals() const override { return true; }
 
@@ -30,5 +36,6 @@ class ReportView final : public GridModule {
     ClientDataSet& query_;
     const bool administrator_;
     const Clock& clock_;
+    const DetailShower showDetail_;
     PickedPeriod period_;
 };

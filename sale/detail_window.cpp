@@ -27,10 +27,12 @@ DetailWindow::DetailWindow(QWidget* parent) : QDialog(parent) {
 
 DetailWindow::~DetailWindow() = default;
 
-void DetailWindow::showRows(ClientDataSet& rows, const QString& statusText) {
+void DetailWindow::showRows(ClientDataSet& rows, const QString& statusText, int hiddenColumns) {
     rows_ = &rows;
     model_ = std::make_unique<DataSetModel>(rows);
     grid->setModel(model_.get());
+    for (int column = 0; column < hiddenColumns; ++column)
+        grid->setColumnHidden(column, true);
     grid->resizeColumnsToContents();
     statusPanel->setText(statusText);
     exec();

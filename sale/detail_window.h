@@ -16,8 +16,9 @@ class DetailWindow : public QDialog {
     explicit DetailWindow(QWidget* parent = nullptr);
     ~DetailWindow() override;
 
-    // Lists the dataset's rows until the window closes; the dataset is closed then.
-    void showRows(ClientDataSet& rows, const QString& statusText = {});
+    // Lists the dataset's rows until the window closes, the first `hiddenColumns` of them hidden;
+    // the dataset is closed then.
+    void showRows(ClientDataSet& rows, const QString& statusText = {}, int hiddenColumns = 0);
 
     QTableView* grid = nullptr;
     QLabel* statusPanel = nullptr;

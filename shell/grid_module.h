@@ -27,8 +27,8 @@ class GridModule {
     virtual QDate initialDate() const { return QDate::currentDate(); }
     // The values of the controls: before the first open() and before each re-run.
     virtual void pick(const PickedPeriod& /*period*/) {}
-    // The hint of a tool button while the module is open; "" keeps the default. The chart button
-    // is enabled only for a module that gives it a hint.
+    // The hint of a tool button while the module is open; "" keeps the default. A hinted button is
+    // enabled whatever the toolbar mode (the chart button only ever this way).
     virtual QString hint(ToolAction) const { return {}; }
     // The text of the information strip above the grid.
     virtual QString information() const { return {}; }

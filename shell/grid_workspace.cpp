@@ -237,10 +237,11 @@ void GridWorkspace::open(std::unique_ptr<GridModule> module) {
     infoStrip_->setText(module->information());
     for (int i = 0; i < kToolActionCount; ++i) {
         const QString hint = module->hint(static_cast<ToolAction>(i));
-        if (!hint.isEmpty())
-            toolButtons_[static_cast<size_t>(i)]->setToolTip(hint);
+        if (hint.isEmpty())
+            continue;
+        toolButtons_[static_cast<size_t>(i)]->setToolTip(hint);
+        toolButtons_[static_cast<size_t>(i)]->setEnabled(true);
     }
-    toolButton(ToolAction::Chart)->setEnabled(!module->hint(ToolAction::Chart).isEmpty());
     module_ = std::move(module);
     model_ = std::make_unique<DataSetModel>(module_->dataSet());
     model_->setMoneyInTwoDecimals(module_->moneyInTwoDecimals());
