@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QTableView>
+#include <QToolButton>
 
 #include "common/sql.h"
 #include "reports/report_modules.h"
@@ -12,6 +14,7 @@
 #include "shell/main_window.h"
 #include "shell/menu_map.h"
 #include "tests/support/desk_window.h"
+#include "tests/support/logged_in_desk.h"
 #include "tests/support/recording_prompter.h"
 
 namespace {
@@ -72,6 +75,72 @@ TEST(ReportWindowTest, TheDatePickerReadsTheDailyListAgainForTheChosenDay) {
     main.menuAction(menu::ReportMenu, menu::TodaySoldTickets)->trigger();
     EXPECT_TRUE(picker->isHidden());
     EXPECT_EQ(workspace.title(), u"今日售出的车票记录");
+}
+
+// "&H.往日各车次结算单" reads the history's sheets of the year and month in the title strip's lists;
+// a change in either reads them again and the title follows. A checker, whose toolbar is read-only
+// here, still gets the edit button for the sheet's details.
+TEST(ReportWindowTest, TheYearAndMonthListsReadTheSheetsOfThePickedMonth) {
+    ServerFixture fixture{ServerFixture::Options{.demo = true}};
+    ASSERT_TRUE(fixture.started()) << fixture.failure().toStdString();
+    const QDate today = QDate::currentDate();
+    const QDate lastYear = today.addYears(-1);
+    {
+        LoggedInDesk admin(fixture, QStringLiteral("0000"), QStringLiteral("admin"));
+        const auto sheet = [&admin](QDate day, int sold, int boarded) {
+            return admin.server.execute(
+                QStringLiteral("insert into 车次月结单_往日 (日结单号,售出票数,金额,上车人数,应结金额,人公里,"
+                               "终点站,每票扣,座位数) values(") +
+                sqlText(day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("0001")) +
+                QStringLiteral(",%1,100,%2,90,500,%2,2,45)").arg(sold).arg(boarded));
+        };
+        ASSERT_EQ(sheet(today, 4, 5), 1);
+        ASSERT_EQ(sheet(lastYear, 6, 6), 1);
+        ASSERT_EQ(admin.server.execute(QStringLiteral(
+                      "insert into 操作权限 (操作员代号,模块名称,新增权,修改权,删除权,查找权,打印权) "
+                      "values('2001','往日各车次结算单',1,1,1,1,1)")),
+                  1);
+    }
+    RecordingPrompter prompter;
+    DeskWindow station(fixture, prompter);
+    RegisterReportModules(*station.window, *station.window);
+    ASSERT_TRUE(station.logIn(QStringLiteral("2001"), QStringLiteral("1234")));
+    MainWindow& main = *station.window;
+
+    main.menuAction(menu::ReportMenu, menu::PastTripSheets)->trigger();
+    GridWorkspace& workspace = main.workspace();
+    ASSERT_NE(workspace.openModule(), nullptr) << prompter.errors.join(u'|').toStdString();
+    const QList<QComboBox*> lists = workspace.titleStrip()->findChildren<QComboBox*>();
+    ASSERT_EQ(lists.size(), 2);
+    QComboBox& year = *lists.at(0);
+    QComboBox& month = *lists.at(1);
+    EXPECT_FALSE(year.isHidden());
+    EXPECT_FALSE(month.isHidden());
+    const auto title = [](QDate day) {
+        return QStringLiteral("车次日结算单(") + day.toString(QStringLiteral("yyyy-MM")) + u')';
+    };
+    EXPECT_EQ(workspace.title(), title(today));
+    EXPECT_EQ(workspace.grid()->model()->rowCount(), 1);
+    EXPECT_TRUE(workspace.infoStrip()->text().startsWith(u"共售票:4张  总票款:100.00元   实际上车:5人"))
+        << workspace.infoStrip()->text().toStdString();
+    QToolButton& edit = *workspace.toolButton(ToolAction::Edit);
+    EXPECT_TRUE(edit.isEnabled());
+    EXPECT_EQ(edit.toolTip(), u"详细情况");
+    EXPECT_FALSE(workspace.toolButton(ToolAction::Delete)->isEnabled());
+
+    year.setCurrentText(QString::number(lastYear.year()));
+    EXPECT_EQ(workspace.title(), QStringLiteral("车次日结算单(") + QString::number(lastYear.year()) + u'-' +
+                                     month.currentText() + u')');
+    month.setCurrentText(lastYear.toString(QStringLiteral("MM")));
+    EXPECT_EQ(workspace.title(), title(lastYear));
+    ASSERT_EQ(workspace.grid()->model()->rowCount(), 1);
+    EXPECT_TRUE(workspace.infoStrip()->text().startsWith(u"共售票:6张"))
+        << workspace.infoStrip()->text().toStdString();
+    month.setCurrentIndex((month.currentIndex() + 1) % 12);
+    EXPECT_EQ(workspace.grid()->model()->rowCount(), 0);
+    EXPECT_TRUE(workspace.infoStrip()->text().startsWith(u"共售票:0张"))
+        << workspace.infoStrip()->text().toStdString();
+    EXPECT_TRUE(prompter.errors.isEmpty()) << prompter.errors.join(u'|').toStdString();
 }
 
 }  // namespace
