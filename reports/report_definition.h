@@ -7,7 +7,7 @@
 
 #include "common/money.h"
 #include "server_access/record_view.h"
-#include "shell/title_picker.h"
+#include "shell/period_picker.h"
 #include "shell/tool_actions.h"
 
 // A column the totals line sums over the rows shown, or whose rows it counts.
@@ -35,7 +35,7 @@ struct ReportDefinition {
     std::function<QString(const PickedPeriod&)> title;
     ToolbarMode administratorMode = ToolbarMode::Full;
     ToolbarMode operatorMode = ToolbarMode::ReadOnly;
-    TitlePicker picker = TitlePicker::None;
+    PeriodPicker picker = PeriodPicker::None;
     // The date picker's first date, in days from today.
     int initialDayOffset = 0;
     // The statement for the picked values and the workstation's date.

@@ -22,7 +22,7 @@ class ReportView final : public GridModule {
     ToolbarMode toolbarMode() const override;
     ClientDataSet& dataSet() override { return query_; }
     void open() override;
-    TitlePicker picker() const override { return definition_.picker; }
+    PeriodPicker picker() const override { return definition_.picker; }
     QDate initialDate() const override;
     void pick(const PickedPeriod& period) override { period_ = period; }
     QString hint(ToolAction action) const override;

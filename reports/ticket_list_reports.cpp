@@ -41,7 +41,7 @@ ReportDefinition dailyList(const QString& caption, const QString& dayColumn) {
     report.title = [caption](const PickedPeriod& period) {
         return caption + u'(' + FormatStamp(stamp::Date, QDateTime(period.date, QTime(0, 0))) + u')';
     };
-    report.picker = TitlePicker::Date;
+    report.picker = PeriodPicker::Date;
     report.initialDayOffset = -1;
     report.statement = [dayColumn](const PickedPeriod& period, QDate) {
         return settledAndCurrent(dayColumn + u'=' + dayText(stamp::Date, period.date));

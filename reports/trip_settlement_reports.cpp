@@ -34,7 +34,7 @@ ReportDefinition monthList(const QString& caption, const QString& condition) {
     report.title = [caption](const PickedPeriod& period) {
         return caption + u'(' + period.year + u'-' + period.month + u')';
     };
-    report.picker = TitlePicker::YearMonth;
+    report.picker = PeriodPicker::YearMonth;
     report.statement = [condition](const PickedPeriod& period, QDate) {
         return kSheetColumns + QStringLiteral("车次月结单_往日 where left(日结单号,6)=") +
                sqlText(period.year + period.month) + condition + QStringLiteral(" order by 日结单号");

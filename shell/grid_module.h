@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "shell/title_picker.h"
+#include "shell/period_picker.h"
 #include "shell/tool_actions.h"
 
 class ClientDataSet;
@@ -22,7 +22,7 @@ class GridModule {
     // Fetches the rows; called when the module opens and again after each change of its picker.
     virtual void open() = 0;
     // The title strip's parameter control the module reads; it is shown while the module is open.
-    virtual TitlePicker picker() const { return TitlePicker::None; }
+    virtual PeriodPicker picker() const { return PeriodPicker::None; }
     // The date the date picker shows when the module opens.
     virtual QDate initialDate() const { return QDate::currentDate(); }
     // The values of the controls: before the first open() and before each re-run.

@@ -84,7 +84,7 @@ void GridWorkspace::buildTitleStrip(QWidget* parent) {
     datePicker_->setKeyboardTracking(false);
     datePicker_->hide();
     strip->addWidget(datePicker_);
-    connect(datePicker_, &QDateEdit::dateChanged, this, [this] { rerunForPicker(TitlePicker::Date); });
+    connect(datePicker_, &QDateEdit::dateChanged, this, [this] { rerunForPicker(PeriodPicker::Date); });
     yearMonthBar_ = new QWidget(titleStrip_);
     auto* yearMonth = new QHBoxLayout(yearMonthBar_);
     yearMonth->setContentsMargins(0, 0, 0, 0);
@@ -101,11 +101,11 @@ void GridWorkspace::buildTitleStrip(QWidget* parent) {
     yearMonthBar_->hide();
     strip->addWidget(yearMonthBar_);
     connect(yearChoice_, &QComboBox::currentIndexChanged, this, [this] {
-        rerunForPicker(TitlePicker::Year);
-        rerunForPicker(TitlePicker::YearMonth);
+        rerunForPicker(PeriodPicker::Year);
+        rerunForPicker(PeriodPicker::YearMonth);
     });
     connect(monthChoice_, &QComboBox::currentIndexChanged, this,
-            [this] { rerunForPicker(TitlePicker::YearMonth); });
+            [this] { rerunForPicker(PeriodPicker::YearMonth); });
 
     infoStrip_ = new QLabel(parent);
     infoStrip_->setObjectName(QStringLiteral("infoStrip"));
@@ -195,19 +195,19 @@ PickedPeriod GridWorkspace::pickedPeriod() const {
 }
 
 void GridWorkspace::showPicker(const GridModule& module) {
-    const TitlePicker picker = module.picker();
-    if (picker == TitlePicker::Date) {
+    const PeriodPicker picker = module.picker();
+    if (picker == PeriodPicker::Date) {
         const QSignalBlocker quiet(datePicker_);
         datePicker_->setDate(module.initialDate());
     }
-    datePicker_->setVisible(picker == TitlePicker::Date);
-    yearMonthBar_->setVisible(picker == TitlePicker::Year || picker == TitlePicker::YearMonth);
-    monthChoice_->setVisible(picker == TitlePicker::YearMonth);
+    datePicker_->setVisible(picker == PeriodPicker::Date);
+    yearMonthBar_->setVisible(picker == PeriodPicker::Year || picker == PeriodPicker::YearMonth);
+    monthChoice_->setVisible(picker == PeriodPicker::YearMonth);
 }
 
 // A changed parameter control reads the open module's rows again when the module reads that
 // control; the title and the information strip follow the new rows.
-void GridWorkspace::rerunForPicker(TitlePicker changed) {
+void GridWorkspace::rerunForPicker(PeriodPicker changed) {
     if (!module_ || module_->picker() != changed)
         return;
     module_->pick(pickedPeriod());

@@ -5,7 +5,7 @@
 #include <array>
 #include <memory>
 
-#include "shell/title_picker.h"
+#include "shell/period_picker.h"
 #include "shell/tool_actions.h"
 
 class DataSetModel;
@@ -65,7 +65,7 @@ class GridWorkspace : public QObject {
     void buildGridMenu();
     PickedPeriod pickedPeriod() const;
     void showPicker(const GridModule& module);
-    void rerunForPicker(TitlePicker changed);
+    void rerunForPicker(PeriodPicker changed);
     void showColumnsInOrder();
     void showRecordCount();
     void selectCurrentRow();

@@ -34,7 +34,7 @@ TEST(TicketListTotalsLine, CountsRefundsFromTheRowsBeyondTheSumOfTheCounts) {
         EXPECT_EQ(TicketListTotalsLine({c.rows, {c.count, c.fares, c.insurance}}), c.line) << c.rows;
 }
 
-class TicketListReportsTest : public GateStation {
+class SoldTicketListsTest : public GateStation {
   protected:
     // The ticket numbers of the report's rows for the picked day, in the order shown, and its
     // totals line.
@@ -59,7 +59,7 @@ class TicketListReportsTest : public GateStation {
 
 // Three tickets for today's 1101, one of them refunded and one checked at the gate, one for
 // tomorrow and a seat held; one of today's tickets was settled and moved to the history.
-TEST_F(TicketListReportsTest, EachListShowsItsTicketsAndTotalsFromThem) {
+TEST_F(SoldTicketListsTest, EachListShowsItsTicketsAndTotalsFromThem) {
     arrange(QStringLiteral("1101"), busOf(QStringLiteral("1101")), 45);
     auto desk = openDesk();
     const QStringList sold = sell(*desk, QStringLiteral("广州"), QStringLiteral("1101"), 3, today());
@@ -137,7 +137,7 @@ TEST_F(TicketListReportsTest, EachListShowsItsTicketsAndTotalsFromThem) {
     }
 }
 
-TEST_F(TicketListReportsTest, ADayWithoutTicketsShowsNoRowsAndZeroTotals) {
+TEST_F(SoldTicketListsTest, ADayWithoutTicketsShowsNoRowsAndZeroTotals) {
     auto desk = openDesk();
     sell(*desk, QStringLiteral("广州"), QStringLiteral("1101"), 2, today());
     for (ReportDefinition (*define)() : {DailySoldTicketsReport, DailyDepartedTicketsReport}) {

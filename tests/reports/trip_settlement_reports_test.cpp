@@ -41,7 +41,7 @@ const QString kEmptyTotals = QStringLiteral(
     "共售票:0张  总票款:0.00元   实际上车:0人（中途:0人，终点:0人） 应结票款:0.00元   人数差:0人 "
     "结算差额:0.00元   人公里:0");
 
-class TripSettlementReportsTest : public SaleStation {
+class SettlementSheetListsTest : public SaleStation {
   protected:
     // A sheet as the gate writes it and the daily summary moves it: 售出 and 上车 by the stops, the
     // bus owner's amount 应结金额.
@@ -97,7 +97,7 @@ class TripSettlementReportsTest : public SaleStation {
 
 // Today's sheets are those of the work table, whatever their day; the history's are listed by the
 // month in their number, and the overboarded list keeps those with more boarded than sold.
-TEST_F(TripSettlementReportsTest, EachListShowsItsSheetsAndTotalsFromThem) {
+TEST_F(SettlementSheetListsTest, EachListShowsItsSheetsAndTotalsFromThem) {
     const QString work = QStringLiteral("车次月结单");
     const QString history = QStringLiteral("车次月结单_往日");
     addSheet(work, QStringLiteral("202611150002"), 40, "1000", 38, "950.5", 30, 4000);
@@ -155,7 +155,7 @@ TEST_F(TripSettlementReportsTest, EachListShowsItsSheetsAndTotalsFromThem) {
 
 // "详细情况" lists the lines of the current row's sheet, from the work table for today's sheets and
 // from the history for the month's; the sheet number and direction are hidden.
-TEST_F(TripSettlementReportsTest, TheEditButtonListsTheCurrentSheetsLines) {
+TEST_F(SettlementSheetListsTest, TheEditButtonListsTheCurrentSheetsLines) {
     addSheet(QStringLiteral("车次月结单"), QStringLiteral("202611150001"), 3, "75", 3, "70", 2, 300);
     addSheet(QStringLiteral("车次月结单"), QStringLiteral("202611150002"), 2, "50", 2, "48", 2, 200);
     addLine(QStringLiteral("车次日结单"), QStringLiteral("202611150001"), QStringLiteral("广州"), 2);

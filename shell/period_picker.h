@@ -4,7 +4,7 @@
 #include <QString>
 
 // Which of the title strip's parameter controls a grid module reads.
-enum class TitlePicker {
+enum class PeriodPicker {
     None,
     Date,       // the date picker
     Year,       // the year list
