@@ -50,17 +50,13 @@ void SheetReopenChooser::choose() {
 }
 
 bool SheetReopenChooser::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != sheetGrid || event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        choose();
+    if (watched == sheetGrid && event->type() == QEvent::KeyPress &&
+        answerChooserKey(
+            *sheetGrid, static_cast<QKeyEvent*>(event)->key(), [this] { choose(); },
+            [this] {
+                chosen_.clear();
+                reject();
+            }))
         return true;
-    }
-    if (key == Qt::Key_Escape) {
-        chosen_.clear();
-        reject();
-        return true;
-    }
-    return stepRowByKey(*sheetGrid, key) || QDialog::eventFilter(watched, event);
+    return QDialog::eventFilter(watched, event);
 }

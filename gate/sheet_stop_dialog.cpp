@@ -64,17 +64,13 @@ void SheetStopDialog::choose() {
 }
 
 bool SheetStopDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != codeEdit || event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        choose();
+    if (watched == codeEdit && event->type() == QEvent::KeyPress &&
+        answerChooserKey(
+            *stopGrid, static_cast<QKeyEvent*>(event)->key(), [this] { choose(); },
+            [this] {
+                chosen_.clear();
+                reject();
+            }))
         return true;
-    }
-    if (key == Qt::Key_Escape) {
-        chosen_.clear();
-        reject();
-        return true;
-    }
-    return stepRowByKey(*stopGrid, key) || QDialog::eventFilter(watched, event);
+    return QDialog::eventFilter(watched, event);
 }

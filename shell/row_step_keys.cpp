@@ -10,3 +10,16 @@ bool stepRowByKey(QAbstractItemView& grid, int key) {
         grid.setCurrentIndex(grid.model()->index(row, 0));
     return true;
 }
+
+bool answerChooserKey(QAbstractItemView& grid, int key, const std::function<void()>& choose,
+                      const std::function<void()>& cancel) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        choose();
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        cancel();
+        return true;
+    }
+    return stepRowByKey(grid, key);
+}
